@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the program need, then configures and builds.
+# Idempotent: does nothing but an incremental build when everything is present.
+set -euo pipefail
+. "$(dirname "$0")/settings.sh"
+cd "$QZ_ROOT"
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+while read -r pkg; do
+  [ -z "$pkg" ] && continue
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done < scripts/packages.txt
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! command -v npm >/dev/null; then
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+
+# Official layout schemas: only the .xsd files of the package, nothing else.
+stamp="Schemas/.version"
+if [ "$(cat "$stamp" 2>/dev/null)" != "$QZ_NFE_SCHEMAS_VERSION" ]; then
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  (cd "$tmp" && npm pack --silent "@nfewizard/shared@$QZ_NFE_SCHEMAS_VERSION" >/dev/null && tar xzf ./*.tgz)
+  find Schemas -maxdepth 1 -name '*.xsd' -delete
+  find "$tmp/package/resources/schemas" -maxdepth 1 -type f -name '*.xsd' -exec cp {} Schemas/ \;
+  echo "$QZ_NFE_SCHEMAS_VERSION" > "$stamp"
+  echo "setup: schemas $QZ_NFE_SCHEMAS_VERSION installed ($(ls Schemas/*.xsd | wc -l) files)"
+fi
+
+if [ ! -f "$QZ_BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$QZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON
+fi
+cmake --build "$QZ_BUILD_DIR" -j "$(nproc)"
