@@ -1,0 +1,45 @@
+#pragma once
+// Free routines shared by every area: stored secrets, digit filters, CPF/CNPJ check,
+// day bounds for queries, small text conversions and two operating-system services.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Reversible form of the secrets the program must present again (database and proxy
+// passwords): RC4 keyed by the SHA-1 of a key phrase, then Base64. Equal texts give equal results.
+QString ENCRYPT(const QString &texto, int indice);
+QString DECRYPT(const QString &texto, int indice);
+
+// Key phrase of an index (0 to 3; any other index gives an empty phrase). Each one is a
+// deployment setting taken from the environment (QZ_KEYPHRASE0 .. QZ_KEYPHRASE3), identical
+// on every terminal of a store; the built-in value is used when the variable is not set.
+QString CHAVECRIPTO(int indice);
+
+// User passwords are kept as salted PBKDF2 hashes, never in the reversible form.
+// HASHSENHA gives "pbkdf2-sha256$<iterations>$<salt>$<hash>" (salt and hash in Base64).
+QString HASHSENHA(const QString &senha);
+// True when the stored value is a hash made by HASHSENHA.
+bool SENHAEHASH(const QString &armazenada);
+// Compares a typed password with a stored value: a hash is checked in constant time; a value
+// still in the old reversible form is compared with its DECRYPT (the caller then rewrites it).
+bool CONFERESENHA(const QString &digitada, const QString &armazenada);
+
+template <typename T>
+T IIF(bool condicao, const T &seVerdadeiro, const T &seFalso)
+{
+    return condicao ? seVerdadeiro : seFalso;
+}
+
+QString SONUMERO(const QString &texto);
+QString APENASNUMEROSSTR(const QString &texto);
+QString SONUMEROEVIRGULA(const QString &texto);
+QString VIRGPORPONTO(const QString &texto);
+bool FVALIDACPFCNPJ(const QString &numero);
+QString PRIMEIROULTIMONOME(const QString &nome);
+QDateTime FORMATODATAHORAQUERY(int hora, int minuto, int segundo, const QDateTime &dataHora);
+QDateTime FORMATODATAHORAQUERY(int segundo, const QDateTime &dataHora);
+QStringList STR2TSTRING(const QString &texto);
+QString CONVERTE(const QString &texto);
+
+// This computer's name as the operating system reports it; empty when it cannot be read.
+QString GETHOSTNAME();
