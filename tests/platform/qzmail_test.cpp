@@ -1,0 +1,117 @@
+#include "platform/qzmail.h"
+#include "support/smtpsink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TQzMail configured(const SmtpSink &sink)
+{
+    TQzMail m;
+    m.Host = QStringLiteral("127.0.0.1");
+    m.Port = QString::number(sink.port());
+    m.From = QStringLiteral("loja@example.com");
+    m.FromName = QStringLiteral("Padaria São João");
+    return m;
+}
+
+} // namespace
+
+TEST(QzMail, SendsPlainTextWithEncodedHeaders)
+{
+    SmtpSink sink;
+    TQzMail m = configured(sink);
+    m.Clear();
+    m.Subject = QStringLiteral("Quenza PDV - Recuperação de Senha");
+    m.AddAddress(QStringLiteral("ana@example.com"), QStringLiteral("ana@example.com"));
+    m.Body << QStringLiteral("Código de Validação: 0427");
+    m.Send();
+
+    const auto msgs = sink.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].from, QStringLiteral("loja@example.com"));
+    EXPECT_EQ(msgs[0].recipients, QStringList{QStringLiteral("ana@example.com")});
+    EXPECT_EQ(msgs[0].DecodedBody(), QStringLiteral("Código de Validação: 0427"));
+    const QString subj = msgs[0].Header(QStringLiteral("Subject"));
+    ASSERT_TRUE(subj.startsWith(QStringLiteral("=?UTF-8?B?")));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(subj.mid(10, subj.size() - 12).toLatin1())),
+              QStringLiteral("Quenza PDV - Recuperação de Senha"));
+    EXPECT_TRUE(msgs[0].Header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("text/plain; charset=UTF-8")));
+}
+
+TEST(QzMail, AuthenticatesWithoutLeakingThePassword)
+{
+    SmtpSink sink;
+    TQzMail m = configured(sink);
+    m.Username = QStringLiteral("loja");
+    m.Password = QStringLiteral("s3gr3d0!");
+    m.Subject = QStringLiteral("x");
+    m.AddAddress(QStringLiteral("b@example.com"));
+    m.Body << QStringLiteral("y");
+    m.Send();
+    const auto msgs = sink.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].authUser, QStringLiteral("loja"));
+    EXPECT_FALSE(msgs[0].data.contains("s3gr3d0"));
+}
+
+TEST(QzMail, FailuresRaiseWithAClearMessage)
+{
+    SmtpSink sink;
+    sink.RejectRecipients = true;
+    TQzMail m = configured(sink);
+    m.Password = QStringLiteral("s3gr3d0!");
+    m.Username = QStringLiteral("loja");
+    m.Subject = QStringLiteral("x");
+    m.AddAddress(QStringLiteral("b@example.com"));
+    try {
+        m.Send();
+        FAIL() << "refused recipient must raise";
+    } catch (const EQzMail &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Falha ao enviar o e-mail")));
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("s3gr3d0")));
+    }
+    EXPECT_TRUE(sink.messages().empty());
+
+    struct Case { const char *host; const char *from; const char *to; };
+    const Case ruins[] = {
+        {"", "loja@example.com", "b@example.com"},
+        {"127.0.0.1", "sem-arroba", "b@example.com"},
+        {"127.0.0.1", "loja@example.com", "b@example.com\r\nBcc: x@example.com"},
+        {"127.0.0.1", "loja@example.com", ""},
+    };
+    for (const auto &c : ruins) {
+        TQzMail r = configured(sink);
+        r.Host = QString::fromUtf8(c.host);
+        r.From = QString::fromUtf8(c.from);
+        if (*c.to)
+            r.AddAddress(QString::fromUtf8(c.to));
+        EXPECT_THROW(r.Send(), EQzMail) << c.to;
+    }
+}
+
+TEST(QzMail, ServerDownRaisesAfterTheAttempts)
+{
+    int port;
+    {
+        SmtpSink gone;
+        port = gone.port();
+    }
+    TQzMail m;
+    m.Host = QStringLiteral("127.0.0.1");
+    m.Port = QString::number(port);
+    m.From = QStringLiteral("loja@example.com");
+    m.AddAddress(QStringLiteral("b@example.com"));
+    EXPECT_THROW(m.Send(), EQzMail);
+}
+
+TEST(QzMail, SubjectCannotInjectHeaders)
+{
+    TQzMail m;
+    m.From = QStringLiteral("loja@example.com");
+    m.Subject = QStringLiteral("oi\r\nBcc: intruso@example.com");
+    m.AddAddress(QStringLiteral("b@example.com"), QStringLiteral("Nome\r\nX-Evil: 1"));
+    const QByteArray msg = m.BuildMessage();
+    EXPECT_FALSE(msg.contains("\r\nBcc:"));
+    EXPECT_FALSE(msg.contains("\r\nX-Evil:"));
+}

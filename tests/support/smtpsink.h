@@ -1,0 +1,43 @@
+#pragma once
+// A tiny SMTP server on 127.0.0.1 (random port) that keeps every message it accepts, for
+// tests of mail sending. It serves one session at a time on its own thread and stops with
+// the object. Set RejectRecipients to answer RCPT with a permanent refusal.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class SmtpSink {
+public:
+    struct Message {
+        QString from;
+        QStringList recipients;
+        QByteArray data;  // headers and body as received (dot-stuffing removed)
+        QString authUser; // user of AUTH PLAIN/LOGIN, when the client authenticated
+        QString Header(const QString &name) const;
+        QString DecodedBody() const; // the single-part body, base64 decoded, as UTF-8
+    };
+
+    SmtpSink();
+    ~SmtpSink();
+    SmtpSink(const SmtpSink &) = delete;
+    SmtpSink &operator=(const SmtpSink &) = delete;
+
+    int port() const { return m_port; }
+    std::vector<Message> messages() const;
+    std::atomic<bool> RejectRecipients{false};
+
+private:
+    void run();
+    void session(int fd);
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<Message> m_messages;
+};
