@@ -32,7 +32,6 @@ CREATE TABLE empresa (
   bairro          VARCHAR(100),
   complemento     VARCHAR(150),
   idmunicipio     INT,
-  uf              CHAR(2),
   respempresa     VARCHAR(150),
   ativo           TINYINT DEFAULT 1,
   dtalteracao     DATETIME,
@@ -40,10 +39,10 @@ CREATE TABLE empresa (
   KEY ix_empresa_municipio (idmunicipio)
 ) ENGINE=InnoDB;
 
--- One row per company; money-like rates and codes as the settings screen stores them.
+-- One row per company, keyed by it. Its columns never repeat a column of empresa (the session
+-- query joins the two with USING).
 CREATE TABLE empresa_parametro (
-  idempresa_parametro INT AUTO_INCREMENT PRIMARY KEY,
-  idempresa       INT NOT NULL,
+  idempresa       INT NOT NULL PRIMARY KEY,
   cadcli_obrigatoriotel      TINYINT DEFAULT 0,
   cadcli_obrigatoriocpfcnpj  TINYINT DEFAULT 0,
   cadcli_obrigatoriosexo     TINYINT DEFAULT 0,
@@ -117,9 +116,9 @@ CREATE TABLE empresa_parametro (
   bal_etiquetaprefix         INT DEFAULT 2,
   bal_etiquetacasasd         INT DEFAULT 3,
   bal_opcaovalor             INT DEFAULT 1,
+  idest_unidade_padrao       INT,
   dtalterou                  DATETIME,
-  idusuarioalterou           INT,
-  UNIQUE KEY ux_empresa_parametro (idempresa)
+  idusuarioalterou           INT
 ) ENGINE=InnoDB;
 
 CREATE TABLE deposito (

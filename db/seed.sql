@@ -4,9 +4,9 @@ SET NAMES utf8mb4;
 -- application core: demo company, sector, deposit, terminal 1 and the user "Admin"
 INSERT INTO municipio (idmunicipio, nomemunicipio, uf, ibge_codigo) VALUES (1, 'São Paulo', 'SP', '3550308');
 INSERT INTO empresa (idempresa, razaosocial, nomefantasia, cpfcnpj, inscestadual, telefone1, email,
-                     cep, logradouro, numero, bairro, idmunicipio, uf)
+                     cep, logradouro, numero, bairro, idmunicipio)
 VALUES (1, 'QUENZA DEMONSTRAÇÃO LTDA', 'QUENZA DEMO', '11222333000181', '111111111111', '1133334444',
-        'contato@example.com', '01001000', 'PRAÇA DA SÉ', '100', 'SÉ', 1, 'SP');
+        'contato@example.com', '01001000', 'PRAÇA DA SÉ', '100', 'SÉ', 1);
 INSERT INTO empresa_parametro (idempresa) VALUES (1);
 INSERT INTO deposito (iddeposito, idempresa, descricao) VALUES (1, 1, 'DEPÓSITO PRINCIPAL');
 INSERT INTO pdv_setor (idpdv_setor, idempresa, iddeposito, descricao) VALUES (1, 1, 1, 'LOJA');
