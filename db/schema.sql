@@ -240,3 +240,568 @@ CREATE TABLE usuario (
   idatendente     INT,
   UNIQUE KEY ux_usuario_login (login)
 ) ENGINE=InnoDB;
+
+-- sale terminal: sales, items, payments, cash sessions, products, stock and the finance rows a sale writes
+
+CREATE TABLE pessoa (
+  idpessoa INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  nome VARCHAR(150),
+  nomefantasia VARCHAR(150),
+  cpfcnpj VARCHAR(20),
+  telefone1 VARCHAR(30),
+  telefone2 VARCHAR(30),
+  saldocredito DECIMAL(15,4) NOT NULL DEFAULT 0,
+  ativo TINYINT NOT NULL DEFAULT 1,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP
+) ENGINE=InnoDB;
+
+-- store-credit history written by sp_atualiza_contacredito
+CREATE TABLE pessoa_credito_hist (
+  idpessoa_credito_hist INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idpessoa INT NOT NULL,
+  dtcadastro DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  valor DECIMAL(15,4) NOT NULL,
+  saldoanterior DECIMAL(15,4) NOT NULL,
+  saldoatual DECIMAL(15,4) NOT NULL,
+  historico VARCHAR(255),
+  KEY ix_pessoa_credito_hist_pessoa (idpessoa)
+) ENGINE=InnoDB;
+
+CREATE TABLE est_unidade (
+  idest_unidade INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100),
+  sigla_unidade VARCHAR(6),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE est_grupo_produto (
+  idest_grupo_produto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE est_subgrupo_produto (
+  idest_subgrupo_produto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idest_grupo_produto INT,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE classificacao_produto (
+  idclassificacao_produto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE fabricante_produto (
+  idfabricante_produto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE marca_produto (
+  idmarca_produto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE pdv_catalogo (
+  idpdv_catalogo INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE pdv_setor_catalogo (
+  idpdv_setor INT NOT NULL,
+  idpdv_catalogo INT NOT NULL,
+  PRIMARY KEY (idpdv_setor, idpdv_catalogo)
+) ENGINE=InnoDB;
+
+CREATE TABLE produto (
+  idproduto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  codbarras VARCHAR(50),
+  codreferencia VARCHAR(50),
+  codfabricante VARCHAR(50),
+  idclassificacao_produto INT,
+  descricao VARCHAR(255),
+  descricao_curta VARCHAR(255),
+  idest_grupo_produto INT,
+  idest_subgrupo_produto INT,
+  idest_unidade INT,
+  validade_dias INT,
+  idfabricante_produto INT,
+  idmarca_produto INT,
+  habvenda TINYINT DEFAULT 1,
+  opcaocombo INT DEFAULT 1,
+  preco_custo DECIMAL(15,4) DEFAULT 0,
+  preco_venda DECIMAL(15,4) DEFAULT 0,
+  qtd_min_atacado DECIMAL(15,4) DEFAULT 0,
+  perc_desc_atacado DECIMAL(15,4) DEFAULT 0,
+  perc_max_desconto DECIMAL(15,4) DEFAULT 100,
+  perc_desc_unit DECIMAL(15,4) DEFAULT 0,
+  obspreco VARCHAR(255),
+  EAN VARCHAR(14),
+  ncm VARCHAR(10),
+  cest VARCHAR(10),
+  habestoque TINYINT DEFAULT 0,
+  habestoque_combinacoes TINYINT DEFAULT 0,
+  habvenda_estnegativo TINYINT DEFAULT 1,
+  estoqueminimo DECIMAL(15,4) DEFAULT 0,
+  imagem LONGBLOB,
+  caracteristica VARCHAR(255),
+  observacao VARCHAR(500),
+  ativo TINYINT NOT NULL DEFAULT 1,
+  dtalteracao DATETIME,
+  idusuarioalt INT,
+  idpdv_catalogo INT,
+  imppreparo TINYINT DEFAULT 1,
+  itemcomissao TINYINT DEFAULT 1,
+  tipoproduto INT DEFAULT 1,
+  codbalanca VARCHAR(20),
+  KEY ix_produto_codbarras (codbarras),
+  KEY ix_produto_ean (EAN),
+  KEY ix_produto_codbalanca (codbalanca)
+) ENGINE=InnoDB;
+
+-- price table: the current row of a product is the newest active one already in force
+CREATE TABLE produto_tpreco (
+  idproduto_tpreco INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idproduto INT NOT NULL,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  dtvigencia DATETIME,
+  preco_venda DECIMAL(15,4),
+  perc_max_desconto DECIMAL(15,4),
+  ativo TINYINT NOT NULL DEFAULT 1,
+  KEY ix_produto_tpreco_produto (idproduto)
+) ENGINE=InnoDB;
+
+CREATE TABLE produto_promocao (
+  idproduto_promocao INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  descricao VARCHAR(255),
+  idproduto INT NOT NULL,
+  dthrinicio DATETIME,
+  dthrfim DATETIME,
+  qtd_min_atacado DECIMAL(15,4) DEFAULT 0,
+  perc_desc_atacado DECIMAL(15,4) DEFAULT 0,
+  ativo TINYINT NOT NULL DEFAULT 1,
+  KEY ix_produto_promocao_produto (idproduto)
+) ENGINE=InnoDB;
+
+CREATE TABLE produto_imposto (
+  idproduto INT NOT NULL,
+  idimposto INT NOT NULL,
+  PRIMARY KEY (idproduto, idimposto)
+) ENGINE=InnoDB;
+
+CREATE TABLE produto_unid_conversao (
+  idproduto INT NOT NULL,
+  idest_unidade_equivalente INT NOT NULL,
+  qtd_unidade_controle DECIMAL(15,4) NOT NULL DEFAULT 1,
+  PRIMARY KEY (idproduto, idest_unidade_equivalente)
+) ENGINE=InnoDB;
+
+CREATE TABLE pdv_combo_grupo (
+  idpdv_combo_grupo INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE produto_combo_grupo (
+  idproduto INT NOT NULL,
+  idpdv_combo_grupo INT NOT NULL,
+  qtd_escolha INT DEFAULT 1,
+  KEY ix_produto_combo_grupo (idproduto, idpdv_combo_grupo)
+) ENGINE=InnoDB;
+
+CREATE TABLE produto_combo_grupo_item (
+  idproduto INT NOT NULL,
+  idpdv_combo_grupo INT NOT NULL,
+  idproduto_item INT NOT NULL,
+  quantidade DECIMAL(15,4) DEFAULT 1,
+  legenda_qtd VARCHAR(50),
+  dtalterou DATETIME,
+  opcaopreco INT DEFAULT 1,
+  preco_opcional DECIMAL(15,4) DEFAULT 0,
+  PRIMARY KEY (idproduto, idpdv_combo_grupo, idproduto_item)
+) ENGINE=InnoDB;
+
+CREATE TABLE produto_fornecedor (
+  idpessoa INT NOT NULL,
+  idproduto INT NOT NULL,
+  codfornecedor VARCHAR(50),
+  observacao VARCHAR(255),
+  ordem_preferencia INT,
+  idmovimento INT,
+  item INT,
+  KEY ix_produto_fornecedor (idproduto, idpessoa)
+) ENGINE=InnoDB;
+
+CREATE TABLE produto_deposito (
+  iddeposito INT NOT NULL,
+  idproduto INT NOT NULL,
+  saldoestoque DECIMAL(15,4) NOT NULL DEFAULT 0,
+  local_deposito VARCHAR(100),
+  PRIMARY KEY (iddeposito, idproduto)
+) ENGINE=InnoDB;
+
+-- stock history: one row per balance change made by the stock routines
+CREATE TABLE produto_deposito_hist (
+  idproduto_deposito_hist INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  iddeposito INT NOT NULL,
+  idproduto INT NOT NULL,
+  dtcadastro DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  quantidade DECIMAL(15,4) NOT NULL,
+  saldoanterior DECIMAL(15,4) NOT NULL,
+  saldoatual DECIMAL(15,4) NOT NULL,
+  preco_venda DECIMAL(15,4),
+  historico VARCHAR(255),
+  idmovimento INT,
+  item INT,
+  KEY ix_produto_deposito_hist (iddeposito, idproduto, dtcadastro),
+  KEY ix_produto_deposito_hist_mov (idmovimento)
+) ENGINE=InnoDB;
+
+CREATE TABLE movimento (
+  idmovimento INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  iddocumento INT,
+  idcentro_custo INT,
+  iddeposito INT,
+  iddepositodestino INT,
+  idempresadestino INT,
+  sequencia_controle INT,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  dtemissao DATETIME DEFAULT CURRENT_TIMESTAMP,
+  nrodocumento VARCHAR(20),
+  idpessoa INT,
+  chavenf VARCHAR(44),
+  datanf DATETIME,
+  idnfmodelodoc INT,
+  serie VARCHAR(5),
+  lotenf INT,
+  idcfop VARCHAR(5),
+  idpessoa_transportador INT,
+  valorfrete DECIMAL(15,4) DEFAULT 0,
+  valorseguro DECIMAL(15,4) DEFAULT 0,
+  subtotal DECIMAL(15,4) DEFAULT 0,
+  acrescimo DECIMAL(15,4) DEFAULT 0,
+  desconto DECIMAL(15,4) DEFAULT 0,
+  total DECIMAL(15,4) DEFAULT 0,
+  valorrecebido DECIMAL(15,4) DEFAULT 0,
+  valortroco DECIMAL(15,4) DEFAULT 0,
+  idstatusmovimento INT NOT NULL DEFAULT 0,
+  dtaprovacao DATETIME,
+  idusuarioaprovou INT,
+  dtcancelamento DATETIME,
+  idusuariocancelou INT,
+  historico VARCHAR(1000),
+  idmovimento_origem INT,
+  idpdv_caixa INT,
+  comprovante TEXT,
+  nfcpfcnpj VARCHAR(20),
+  movini INT,
+  movfim INT,
+  movbloqueio INT,
+  movencerrarnf TINYINT DEFAULT 0,
+  movgerarfinanceiro TINYINT DEFAULT 0,
+  movgerarestoque TINYINT DEFAULT 0,
+  pedidopagto INT,
+  dtprevisaoentrega DATETIME,
+  idfin_contagerencial INT,
+  dtvalidade DATETIME,
+  resp_nome VARCHAR(100),
+  resp_telefone VARCHAR(30),
+  resp_email VARCHAR(100),
+  recibonf VARCHAR(30),
+  motivonf VARCHAR(1000),
+  statusnf INT,
+  protocolonf VARCHAR(30),
+  xmlnf LONGTEXT,
+  msgnf VARCHAR(1000),
+  contignf TINYINT DEFAULT 0,
+  protocolonf_ant VARCHAR(30),
+  chavenf_ant VARCHAR(44),
+  nrodocumento_ant VARCHAR(20),
+  statusnf_ant INT,
+  transportar TINYINT DEFAULT 0,
+  idatendente_transp INT,
+  identrega_regiao INT,
+  entrega_cep VARCHAR(10),
+  entrega_idmunicipio INT,
+  entrega_logradouro VARCHAR(150),
+  entrega_numero VARCHAR(20),
+  entrega_bairro VARCHAR(100),
+  entrega_complemento VARCHAR(100),
+  entrega_resp VARCHAR(100),
+  codmesa VARCHAR(20),
+  codcomanda VARCHAR(50),
+  idusuariocaixa INT,
+  dtbaixacaixa DATETIME,
+  idpdv_setor INT,
+  idatendente INT,
+  nmcliente VARCHAR(150),
+  origempedido INT NOT NULL DEFAULT 0,
+  dtprevisaoinipreparo DATETIME,
+  entrega_datasaida DATETIME,
+  entrega_dataentrega DATETIME,
+  statusmesa TINYINT,
+  seqitem INT NOT NULL DEFAULT 0,
+  KEY ix_movimento_empresa_doc (idempresa, iddocumento, idstatusmovimento),
+  KEY ix_movimento_caixa (idpdv_caixa),
+  KEY ix_movimento_origem (idmovimento_origem)
+) ENGINE=InnoDB;
+
+CREATE TABLE movimento_produto (
+  idmovimento INT NOT NULL,
+  item INT NOT NULL,
+  idproduto INT,
+  idest_unidade INT,
+  preco DECIMAL(15,4) DEFAULT 0,
+  qtde DECIMAL(15,4) DEFAULT 0,
+  subtotal DECIMAL(15,4) DEFAULT 0,
+  acrescimo DECIMAL(15,4) DEFAULT 0,
+  desconto DECIMAL(15,4) DEFAULT 0,
+  total DECIMAL(15,4) DEFAULT 0,
+  codfornecedor VARCHAR(50),
+  cst VARCHAR(3),
+  idcfop VARCHAR(5),
+  picms DECIMAL(15,4),
+  pipi DECIMAL(15,4),
+  idpessoa INT,
+  idest_unidade_inventario INT,
+  qtde_inventario DECIMAL(15,4),
+  saldoestoque DECIMAL(15,4),
+  local_deposito VARCHAR(100),
+  observacao VARCHAR(255),
+  custoatual DECIMAL(15,4),
+  qtdeant DECIMAL(15,4),
+  idusuariocad INT,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  flgimpresso TINYINT NOT NULL DEFAULT 0,
+  perc_comissao DECIMAL(15,4) DEFAULT 0,
+  idatendente INT,
+  estoquebaixado TINYINT NOT NULL DEFAULT 0,
+  precooriginal DECIMAL(15,4),
+  PRIMARY KEY (idmovimento, item),
+  KEY ix_movimento_produto_produto (idproduto)
+) ENGINE=InnoDB;
+
+CREATE TABLE movimento_produto_combo (
+  idmovimento INT NOT NULL,
+  item INT NOT NULL,
+  idproduto_combo INT NOT NULL,
+  idpdv_combo_grupo INT,
+  qtde DECIMAL(15,4) DEFAULT 0,
+  preco DECIMAL(15,4) DEFAULT 0,
+  total DECIMAL(15,4) DEFAULT 0,
+  estoquebaixado TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (idmovimento, item, idproduto_combo)
+) ENGINE=InnoDB;
+
+CREATE TABLE movimento_pagto (
+  idmovimento_pagto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idmovimento INT NOT NULL,
+  valor DECIMAL(15,4) DEFAULT 0,
+  idfin_formapagto INT,
+  numparcela INT,
+  dtvencimento DATE,
+  dtpagamento DATE,
+  observacao VARCHAR(255),
+  KEY ix_movimento_pagto_mov (idmovimento)
+) ENGINE=InnoDB;
+
+CREATE TABLE movimento_rel (
+  idmovimento1 INT NOT NULL,
+  idmovimento2 INT NOT NULL,
+  PRIMARY KEY (idmovimento1, idmovimento2)
+) ENGINE=InnoDB;
+
+-- NFC-e batch counter per company and environment (fn_lote_nf)
+CREATE TABLE nf_lote (
+  idempresa INT NOT NULL,
+  ambiente INT NOT NULL,
+  ultimolote INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (idempresa, ambiente)
+) ENGINE=InnoDB;
+
+-- every NFC-e number handed out by fn_seq_nf; the unique key makes a second hand-out impossible
+CREATE TABLE nf_sequencia (
+  idempresa INT NOT NULL,
+  ambiente INT NOT NULL,
+  serie INT NOT NULL,
+  numero INT NOT NULL,
+  lote INT,
+  idmovimento INT,
+  dtcadastro DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (idempresa, ambiente, serie, numero)
+) ENGINE=InnoDB;
+
+CREATE TABLE fin_formapagto (
+  idfin_formapagto INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  descricao VARCHAR(100),
+  tipo_primitivo INT,
+  tipolanc VARCHAR(2),
+  numdiasvenc INT DEFAULT 0,
+  idfin_contacaixa INT,
+  compensar TINYINT DEFAULT 0,
+  hab_sangria_suprimento TINYINT DEFAULT 0,
+  ordemrec INT DEFAULT 0,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE pdv_caixa (
+  idpdv_caixa INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  idpdv_terminal INT,
+  idusuario_operador INT,
+  idusuario_operador_sub INT,
+  idusuario_abertura INT,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  dtabertura DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuario_encerramento INT,
+  dtencerramento DATETIME,
+  observacao_abertura VARCHAR(500),
+  observacao_encerra VARCHAR(500),
+  KEY ix_pdv_caixa_terminal (idpdv_terminal, idempresa)
+) ENGINE=InnoDB;
+
+CREATE TABLE pdv_caixa_apurado (
+  idpdv_caixa INT NOT NULL,
+  idfin_formapagto INT NOT NULL,
+  total_sistema DECIMAL(15,4) DEFAULT 0,
+  total_conferido DECIMAL(15,4) DEFAULT 0,
+  qtd INT,
+  PRIMARY KEY (idpdv_caixa, idfin_formapagto)
+) ENGINE=InnoDB;
+
+-- payment lines of a sale taken before it is received
+CREATE TABLE fin_lancvenda (
+  idmovimento INT NOT NULL,
+  item INT NOT NULL,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  tipopagamento VARCHAR(2),
+  valorpago DECIMAL(15,4) DEFAULT 0,
+  idpagtointerno INT DEFAULT 0,
+  idclienteinterno INT DEFAULT 0,
+  codigoautorizacaotransacao VARCHAR(50),
+  codigobandeirapadrao VARCHAR(20),
+  nomeadministradora VARCHAR(100),
+  qtdparcelas INT DEFAULT 0,
+  bandeira VARCHAR(50),
+  nsu VARCHAR(50),
+  rede VARCHAR(100),
+  numerodoc VARCHAR(50),
+  chequecodigoagencia VARCHAR(20),
+  chequecontacorrente VARCHAR(30),
+  chequepredatado TINYINT DEFAULT 0,
+  chequenomeemitente VARCHAR(100),
+  chequetel VARCHAR(30),
+  idbancointerno INT DEFAULT 0,
+  confirmada TINYINT DEFAULT 1,
+  cancelada TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (idmovimento, item)
+) ENGINE=InnoDB;
+
+CREATE TABLE fin_lancamento (
+  idfin_lancamento INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  operacao VARCHAR(2),
+  iddocumento INT,
+  iddocumentofinanceiro INT,
+  idcentro_custo INT,
+  idfin_contagerencial INT,
+  idmovimento INT,
+  idmovimento_pagto INT,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad INT,
+  numerodoc VARCHAR(50),
+  idpessoa INT,
+  status INT NOT NULL DEFAULT 0,
+  historico VARCHAR(255),
+  idfin_formapagto INT,
+  numparcela INT,
+  qtdeparcela INT,
+  dtvencimento DATE,
+  mesreferencia VARCHAR(7),
+  valor DECIMAL(15,4) DEFAULT 0,
+  valorpago DECIMAL(15,4),
+  dtpagto DATETIME,
+  idusuariopagto INT,
+  KEY ix_fin_lancamento_mov (idmovimento)
+) ENGINE=InnoDB;
+
+CREATE TABLE fin_caixa (
+  idfin_caixa INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  dtcadastro DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idfin_operacaocaixa INT,
+  idcentro_custo INT,
+  idusuariocad INT,
+  idfin_formapagto INT,
+  idfin_contacaixa INT,
+  idfin_contagerencial INT,
+  valor DECIMAL(15,4) DEFAULT 0,
+  historico VARCHAR(255),
+  numerodoc VARCHAR(50),
+  idcartaooperadora INT,
+  idcartaobandeira INT,
+  taxaadm DECIMAL(15,4),
+  cartaonsu VARCHAR(50),
+  CARTAOAUTORIZACAO VARCHAR(50),
+  cheque_numero VARCHAR(50),
+  cheque_idbanco INT,
+  cheque_codigoagencia VARCHAR(20),
+  cheque_digitoagencia VARCHAR(5),
+  cheque_contacorrente VARCHAR(30),
+  cheque_digitocc VARCHAR(5),
+  cheque_predatado TINYINT,
+  cheque_nomeemitente VARCHAR(100),
+  cheque_tel VARCHAR(30),
+  compensado TINYINT DEFAULT 0,
+  dtcompensado DATETIME,
+  idusuariocompensado INT,
+  idpdv_caixa INT,
+  idoperacaopdv INT,
+  estornado TINYINT NOT NULL DEFAULT 0,
+  dtestorno DATETIME,
+  idusuarioestorno INT,
+  idfin_caixa_estornado INT,
+  KEY ix_fin_caixa_pdv_caixa (idpdv_caixa)
+) ENGINE=InnoDB;
+
+CREATE TABLE fin_lancamentocaixa (
+  idfin_caixa INT NOT NULL,
+  idfin_lancamento INT NOT NULL,
+  PRIMARY KEY (idfin_caixa, idfin_lancamento),
+  KEY ix_fin_lancamentocaixa_lanc (idfin_lancamento)
+) ENGINE=InnoDB;
+
+CREATE TABLE documento (
+  iddocumento INT NOT NULL PRIMARY KEY,
+  descricao VARCHAR(100),
+  idcentro_custo INT,
+  idfin_contagerencial INT,
+  gera_fin TINYINT DEFAULT 0,
+  mov_estoque TINYINT DEFAULT 0
+) ENGINE=InnoDB;
+
+INSERT INTO documento (iddocumento, descricao, gera_fin, mov_estoque) VALUES
+  (1, 'ORÇAMENTO', 0, 0), (2, 'PRÉ-VENDA', 0, 1), (4, 'VENDA PDV', 0, 1), (6, 'PEDIDO DE COMPRA', 0, 0),
+  (13, 'TRANSFERÊNCIA', 0, 1), (14, 'INVENTÁRIO', 0, 1), (15, 'NOTA FISCAL DE ENTRADA', 1, 1),
+  (16, 'ENTRADA DIVERSA', 1, 1), (18, 'DEVOLUÇÃO DE VENDA', 1, 1), (20, 'LANÇAMENTO FINANCEIRO', 1, 0);
