@@ -1,0 +1,3 @@
+#include "platform/eabort.h"
+
+void Abort() { throw EAbort(); }

@@ -1,0 +1,100 @@
+#include "platform/edatabaseerror.h"
+#include "platform/query.h"
+#include "platformdb.h"
+
+TEST_F(PlatformDbTest, FailedConnectCarriesTheServerErrorButNotThePassword)
+{
+    TConnection bad;
+    const auto &p = db().params();
+    bad.SetHostName(p.host);
+    bad.SetPort(p.port);
+    bad.SetUser(p.user);
+    bad.SetDatabase(p.database);
+    const QString secret = QStringLiteral("S3cr3t-Pa55word");
+    bad.SetPassword(secret);
+    try {
+        bad.Connect();
+        FAIL() << "connected with a wrong password";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.ErrorCode(), 1045) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(secret));
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_FALSE(bad.Connected());
+}
+
+TEST_F(PlatformDbTest, ServerErrorsRaiseWithMessageAndCode)
+{
+    db().exec(QStringLiteral("CREATE TABLE k (id INT PRIMARY KEY)"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("insert into k values (1)"));
+    q.ExecSQL();
+    try {
+        q.ExecSQL();
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.ErrorCode(), 1062);
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Duplicate")));
+        EXPECT_TRUE(e.IsServerError());
+    }
+    q.SetSQL(QStringLiteral("select nocolumn from k"));
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(PlatformDbTest, UpdateReportsMatchedRowsEvenWhenNothingChanges)
+{
+    db().exec(QStringLiteral("CREATE TABLE m (id INT PRIMARY KEY, v INT)"));
+    db().exec(QStringLiteral("INSERT INTO m VALUES (1, 5), (2, 5)"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("update m set v = :v where id = :id"));
+    q.ParamByName(QStringLiteral("v")).SetAsInteger(5);
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(1);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(3);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 0);
+}
+
+TEST_F(PlatformDbTest, TransactionsCommitAndRollBack)
+{
+    db().exec(QStringLiteral("CREATE TABLE tr (id INT PRIMARY KEY AUTO_INCREMENT, v INT) ENGINE=InnoDB"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("insert into tr (v) values (:v)"));
+    EXPECT_FALSE(conn->InTransaction());
+    conn->StartTransaction();
+    EXPECT_TRUE(conn->InTransaction());
+    EXPECT_THROW(conn->StartTransaction(), EDatabaseError);
+    q.ParamByName(QStringLiteral("v")).SetAsInteger(1);
+    q.ExecSQL();
+    conn->Rollback();
+    EXPECT_FALSE(conn->InTransaction());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tr")).toInt(), 0);
+    conn->StartTransaction();
+    q.ExecSQL();
+    const qint64 first = conn->LastInsertId();
+    q.ExecSQL();
+    const qint64 second = conn->LastInsertId();
+    conn->Commit();
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from tr")).toInt(), 2);
+    EXPECT_NO_THROW(conn->Rollback()); // none active: nothing to do
+    EXPECT_THROW(conn->Commit(), EDatabaseError);
+}
+
+TEST_F(PlatformDbTest, ProceduresRunWithBoundParameters)
+{
+    db().exec(QStringLiteral("CREATE TABLE sp_t (id INT PRIMARY KEY, v VARCHAR(20))"));
+    db().exec(QStringLiteral("INSERT INTO sp_t VALUES (1, 'a')"));
+    db().exec(QStringLiteral("CREATE PROCEDURE sp_set(IN pid INT, IN pv VARCHAR(20)) BEGIN UPDATE sp_t SET v = pv WHERE id = pid; END"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("call sp_set(:id, :v)"));
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(1);
+    q.ParamByName(QStringLiteral("v")).SetAsString(QStringLiteral("O'Brien; drop"));
+    q.ExecSQL();
+    TQuery r;
+    r.SetSQL(QStringLiteral("select v from sp_t where id = 1"));
+    r.Open();
+    EXPECT_EQ(r.FieldByName(QStringLiteral("v")).AsString(), QStringLiteral("O'Brien; drop"));
+}
