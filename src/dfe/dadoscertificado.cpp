@@ -1,0 +1,71 @@
+#include "dfe/dadoscertificado.h"
+
+#include "dfe/documentosfiscais.h"
+
+void TDadosCertificado::SetSubjectName(const QString &value)
+{
+    if (value == m_subjectName)
+        return;
+    m_subjectName = value;
+    m_razaoSocial = RazaoSocialDoSubject(value);
+    m_cnpj = CNPJDoSubject(value);
+}
+
+void TDadosCertificado::SetIssuerName(const QString &value)
+{
+    if (value == m_issuerName)
+        return;
+    m_issuerName = value;
+    m_certificadora = CertificadoraDoIssuer(value);
+}
+
+void TDadosCertificado::Clear()
+{
+    m_certificadora.clear();
+    m_cnpj.clear();
+    DataVenc = QDateTime();
+    m_issuerName.clear();
+    NumeroSerie.clear();
+    m_razaoSocial.clear();
+    m_subjectName.clear();
+    Tipo = tpcDesconhecido;
+    DER64base.clear();
+}
+
+QString TDadosCertificado::CNPJDoSubject(const QString &subject)
+{
+    const qsizetype cn = subject.indexOf(QLatin1String("CN="));
+    if (cn < 0)
+        return {};
+    const qsizetype colon = subject.indexOf(QLatin1Char(':'), cn + 3);
+    if (colon < 0)
+        return {};
+    const QString digits = QzSomenteDigitos(subject.mid(colon + 1, 14));
+    if (QzValidarCNPJ(digits) || QzValidarCPF(digits))
+        return digits;
+    return {};
+}
+
+QString TDadosCertificado::RazaoSocialDoSubject(const QString &subject)
+{
+    const qsizetype cn = subject.indexOf(QLatin1String("CN="));
+    if (cn < 0)
+        return {};
+    const qsizetype start = cn + 3;
+    qsizetype end = subject.indexOf(QLatin1Char(':'), start);
+    if (end < 0)
+        end = subject.indexOf(QLatin1Char(','), start);
+    return end < 0 ? subject.mid(start) : subject.mid(start, end - start);
+}
+
+QString TDadosCertificado::CertificadoraDoIssuer(const QString &issuer)
+{
+    const qsizetype cn = issuer.indexOf(QLatin1String("CN="));
+    if (cn < 0)
+        return {};
+    const qsizetype start = cn + 3;
+    qsizetype end = issuer.indexOf(QLatin1String("RFB"), start);
+    if (end < 0)
+        end = issuer.indexOf(QLatin1Char(','), start);
+    return (end < 0 ? issuer.mid(start) : issuer.mid(start, end - start)).trimmed();
+}

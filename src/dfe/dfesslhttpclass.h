@@ -1,0 +1,49 @@
+#pragma once
+// HTTP back-end of the signing facade. The base only prepares a call and refuses to run one.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class TDFeSSL;
+
+using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+class TDFeSSLHttpClass {
+public:
+    explicit TDFeSSLHttpClass(TDFeSSL *dfeSSL);
+    virtual ~TDFeSSLHttpClass();
+    TDFeSSLHttpClass(const TDFeSSLHttpClass &) = delete;
+    TDFeSSLHttpClass &operator=(const TDFeSSLHttpClass &) = delete;
+
+    virtual QString ClassName() const { return QStringLiteral("TDFeSSLHttpClass"); }
+
+    virtual void ConfigConnection();
+    virtual QString GetLastErrorDesc();
+    virtual void Execute();
+    // Cuts a running Execute short; safe to call from another thread.
+    virtual void Abortar();
+
+    // Posts (or, with an empty text, gets) and returns the response body; see the .cpp for the rules.
+    QByteArray ENVIAR(const QString &conteudoXML, const QString &url, const QString &soapAction,
+                      const QString &mimeType, const QString &authorizationHeader = {},
+                      bool checkResult = true);
+    // Empties the request and response of the last call.
+    void Clear();
+
+    QByteArray DataResp;
+    QByteArray DataReq;
+    THttpHeaders HeaderReq;
+    THttpHeaders HeaderResp;
+    QString URL;
+    QString Method;
+    QString MimeType;
+    QString SoapAction;
+    int HTTPResultCode = 0;
+    int InternalErrorCode = 0;
+
+    TDFeSSL *DFeSSL() const { return m_dfeSSL; }
+
+private:
+    TDFeSSL *m_dfeSSL;
+};
