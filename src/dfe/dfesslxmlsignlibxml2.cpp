@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -194,8 +195,15 @@ bool canonicoSuportado(const QString &alg, bool &comComentarios)
 // Parsed schemas are kept for the life of the process: the fiscal schemas are large.
 xmlSchema *schemaDoArquivo(const QString &arquivo, QString &erro)
 {
+    struct Cache : std::map<QString, std::pair<QDateTime, xmlSchema *>> {
+        ~Cache()
+        {
+            for (auto &e : *this)
+                xmlSchemaFree(e.second.second);
+        }
+    };
     static std::mutex trava;
-    static std::map<QString, std::pair<QDateTime, xmlSchema *>> cache;
+    static Cache cache;
     const QFileInfo info(arquivo);
     const QString chave = info.absoluteFilePath();
     std::lock_guard<std::mutex> guard(trava);
@@ -234,7 +242,8 @@ QString semAssinaturaAnterior(const QString &xml, const QString &docElement)
     const QString fimSig = QStringLiteral("</Signature>");
     if (posFim < fimSig.size() || xml.mid(posFim - fimSig.size(), fimSig.size()) != fimSig)
         return xml;
-    const qsizetype ini = xml.lastIndexOf(QLatin1String("<Signature"), posFim - fimSig.size());
+    const qsizetype ini = std::max(xml.lastIndexOf(QLatin1String("<Signature "), posFim - fimSig.size()),
+                                   xml.lastIndexOf(QLatin1String("<Signature>"), posFim - fimSig.size()));
     if (ini < 0)
         return xml;
     QString out = xml;
