@@ -3,6 +3,8 @@
 #include "platform/datasource.h"
 #include "platform/edatabaseerror.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -47,9 +49,21 @@ int compareValues(const QVariant &a, const QVariant &b, TFieldType type, bool ca
         const QByteArray x = a.toByteArray(), y = b.toByteArray();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    default:
-        return QString::localeAwareCompare(caseInsensitive ? a.toString().toLower() : a.toString(),
-                                           caseInsensitive ? b.toString().toLower() : b.toString());
+    default: {
+        // texts order as Brazilian Portuguese readers expect ("Açúcar" before "Arroz")
+        static const QCollator sensitive = [] {
+            QCollator c{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+            c.setCaseSensitivity(Qt::CaseSensitive);
+            return c;
+        }();
+        static const QCollator insensitive = [] {
+            QCollator c{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            return c;
+        }();
+        const int r = (caseInsensitive ? insensitive : sensitive).compare(a.toString(), b.toString());
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
     }
 }
 
