@@ -20,12 +20,43 @@ QString TField::DecimalFromDouble(double value, int decimals)
         return QStringLiteral("0");
     if (decimals < 0)
         decimals = 0;
-    // round half away from zero at the wanted scale, then print without binary noise
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    QString s = QString::number(rounded, 'f', decimals);
-    if (s.startsWith(QLatin1Char('-')) && s.count(QRegularExpression(QStringLiteral("[1-9]"))) == 0)
-        s.remove(0, 1);
+    // Round the shortest decimal form of the double (15 significant digits), not its binary
+    // value: 1.005 rounds to 1.01 as a person expects.
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E')))
+        text = QString::number(value, 'f', decimals + 3);
+    bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const int dot = text.indexOf(QLatin1Char('.'));
+    QString intPart = dot < 0 ? text : text.left(dot);
+    QString frac = dot < 0 ? QString() : text.mid(dot + 1);
+    const bool up = frac.size() > decimals && frac.at(decimals) >= QLatin1Char('5');
+    frac = frac.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    QString digits = intPart + frac;
+    if (up) {
+        int i = digits.size() - 1;
+        while (i >= 0) {
+            if (digits[i] == QLatin1Char('9')) {
+                digits[i] = QLatin1Char('0');
+                --i;
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+    }
+    intPart = digits.left(digits.size() - decimals);
+    frac = digits.right(decimals);
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    QString s = decimals > 0 ? intPart + QLatin1Char('.') + frac : intPart;
+    if (negative && s.count(QRegularExpression(QStringLiteral("[1-9]"))) > 0)
+        s.prepend(QLatin1Char('-'));
     return s;
 }
 

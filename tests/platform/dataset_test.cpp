@@ -1,6 +1,7 @@
 #include "platform/datalink.h"
 #include "platform/datasource.h"
 #include "platform/edatabaseerror.h"
+#include "platform/memtable.h"
 #include "platform/query.h"
 #include "platform/updatesql.h"
 #include "platformdb.h"
@@ -386,4 +387,40 @@ TEST_F(DatasetTest, ReadOnlyQueriesAndEmptyDatasets)
     q.Close();
     EXPECT_THROW(q.FieldByName(QStringLiteral("descricao")).AsString(), EDatabaseError);
     EXPECT_THROW(q.Next(), EDatabaseError);
+}
+
+TEST(MemTable, HoldsRowsInMemory)
+{
+    TMemTable m;
+    m.setObjectName(QStringLiteral("m_disponivel_catalogo"));
+    m.AddField(QStringLiteral("idpdv_catalogo"), TFieldType::ftInteger);
+    m.AddField(QStringLiteral("descricao"), TFieldType::ftString, 100);
+    m.AddField(QStringLiteral("valor"), TFieldType::ftBCD, 0, 2);
+    m.Open();
+    EXPECT_TRUE(m.IsEmpty());
+    const struct {
+        int id;
+        const char *desc;
+    } rows[] = {{3, "Bebidas"}, {1, "Lanches"}, {2, "Açaí"}};
+    for (const auto &r : rows) {
+        m.Append();
+        m.FieldByName(QStringLiteral("idpdv_catalogo")).SetAsInteger(r.id);
+        m.FieldByName(QStringLiteral("descricao")).SetAsString(QString::fromUtf8(r.desc));
+        m.FieldByName(QStringLiteral("valor")).SetAsFloat(1.005);
+        m.Post();
+    }
+    m.SetIndexFieldNames(QStringLiteral("descricao"));
+    QStringList order;
+    for (m.First(); !m.Eof(); m.Next())
+        order << m.FieldByName(QStringLiteral("descricao")).AsString();
+    EXPECT_EQ(order, (QStringList{"Açaí", "Bebidas", "Lanches"}));
+    EXPECT_EQ(m.FieldByName(QStringLiteral("valor")).AsDecimal(), QStringLiteral("1.01"));
+    EXPECT_TRUE(m.Locate(QStringLiteral("idpdv_catalogo"), 1));
+    m.Delete();
+    EXPECT_EQ(m.RecordCount(), 2);
+    m.EmptyTable();
+    EXPECT_TRUE(m.IsEmpty());
+    EXPECT_TRUE(m.Active());
+    m.Close();
+    EXPECT_THROW(m.FieldByName(QStringLiteral("descricao")).AsString(), EDatabaseError);
 }
