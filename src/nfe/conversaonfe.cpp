@@ -187,6 +187,55 @@ constexpr const char *kModFreteDescricao[][2] = {
     {"0 - EMITENTE", "0 - REMETENTE"}, {"1 - DEST/REM", "1 - DESTINATARIO"},
     {"2 - TERCEIROS", "2 - TERCEIROS"}, {"3 - PROP/REMT", "3 - PROP/REMT"},
     {"4 - PROP/DEST", "4 - PROP/DEST"}, {"9 - SEM FRETE", "9 - SEM FRETE"}};
+
+// Vehicle and weapon descriptions, by value.
+constexpr TQzCodeEntry kVeicRestricao[] = {
+    {"0-NÃO HÁ", 0}, {"1-ALIENAÇÃO FIDUCIÁRIA", 1}, {"2-RESERVA DE DOMICÍLIO", 2},
+    {"3-RESERVA DE DOMÍNIO", 3}, {"4-PENHOR DE VEÍCULOS", 4}, {"9-OUTRAS", 9}};
+constexpr TQzCodeEntry kVeicEspecie[] = {
+    {"01-PASSAGEIRO", 1}, {"02-CARGA", 2}, {"03-MISTO", 3}, {"04-CORRIDA", 4},
+    {"05-TRAÇÃO", 5}, {"06-ESPECIAL", 6}, {"07-COLEÇÃO", 7}};
+constexpr TQzCodeEntry kVeicTipo[] = {
+    {"01-BICICLETA", 1}, {"02-CICLOMOTOR", 2}, {"03-MOTONETA", 3}, {"04-MOTOCICLETA", 4},
+    {"05-TRICICLO", 5}, {"06-AUTOMÓVEL", 6}, {"07-MICROONIBUS", 7}, {"08-ONIBUS", 8},
+    {"09-BONDE", 9}, {"10-REBOQUE", 10}, {"11-SEMI-REBOQUE", 11}, {"12-CHARRETE", 12},
+    {"13-CAMIONETA", 13}, {"14-CAMINHÃO", 14}, {"15-CARROÇA", 15}, {"16-CARRO DE MÃO", 16},
+    {"17-CAMINHÃO TRATOR", 17}, {"18-TRATOR DE RODAS", 18}, {"19-TRATOR DE ESTEIRAS", 19},
+    {"20-TRATOR MISTO", 20}, {"21-QUADRICICLO", 21}, {"22-CHASSI/PLATAFORMA", 22},
+    {"23-CAMINHONETE", 23}, {"24-SIDE-CAR", 24}, {"25-UTILITÁRIO", 25}, {"26-MOTOR-CASA", 26}};
+constexpr TQzCodeEntry kVeicCor[] = {
+    {"01-AMARELO", 1}, {"02-AZUL", 2}, {"03-BEGE", 3}, {"04-BRANCA", 4}, {"05-CINZA", 5},
+    {"06-DOURADA", 6}, {"07-GRENÁ", 7}, {"08-LARANJA", 8}, {"09-MARROM", 9}, {"10-PRATA", 10},
+    {"11-PRETA", 11}, {"12-ROSA", 12}, {"13-ROXA", 13}, {"14-VERDE", 14}, {"15-VERMELHA", 15},
+    {"16-FANTASIA", 16}};
+constexpr TQzCodeEntry kVeicCombustivel[] = {
+    {"01-ÁLCOOL", 1}, {"02-GASOLINA", 2}, {"03-DIESEL", 3}, {"04-GASOGÊNIO", 4},
+    {"05-GÁS METANO", 5}, {"06-ELETRICO/F INTERNA", 6}, {"07-ELETRICO/F EXTERNA", 7},
+    {"08-GASOLINA/GNC", 8}, {"09-ÁLCOOL/GNC", 9}, {"10-DIESEL / GNC", 10},
+    {"11-VIDE CAMPO OBSERVAÇÃO", 11}, {"12-ÁLCOOL/GNV", 12}, {"13-GASOLINA/GNV", 13},
+    {"14-DIESEL/GNV", 14}, {"15-GÁS NATURAL VEICULAR", 15}, {"16-ÁLCOOL/GASOLINA", 16},
+    {"17-GASOLINA/ÁLCOOL/GNV", 17}, {"18-GASOLINA/ELÉTRICO", 18}};
+constexpr TQzCodeEntry kVeicCondicao[] = {
+    {"1-ACABADO", CVACABADO}, {"2-INACABADO", CVINACABADO}, {"3-SEMI-ACABADO", CVSEMIACABADO}};
+constexpr TQzCodeEntry kVeicTipoOper[] = {
+    {"1-VENDA CONCESSIONÁRIA", TOVENDACONCESSIONARIA}, {"2-FAT. DIRETO CONS. FINAL", TOFATURAMENTODIRETO},
+    {"3-VENDA DIRETA", TOVENDADIRETA}, {"0-OUTROS", TOOUTROS}};
+constexpr TQzCodeEntry kArmaTipo[] = {{"0-USO PERMITIDO", TAUSOPERMITIDO}, {"1-USO RESTRITO", TAUSORESTRITO}};
+
+// A description of the table, or the fallback when the value has none.
+QString describe(int value, std::span<const TQzCodeEntry> table, const QString &fallback)
+{
+    const QString text = ENUMERADOTOSTR(value, table);
+    return text.isEmpty() ? fallback : text;
+}
+
+// A text read as a whole number; anything else counts as 0.
+int wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? n : 0;
+}
 } // namespace
 
 #define QZ_CODE_PAIR(Enum, Writer, Reader, Table)                                                  \
@@ -331,3 +380,41 @@ QString BANDEIRACARTAOTODESCSTR(TQZBANDEIRACARTAO T)
 }
 
 QString INDPROCTODESCRSTR(TQZINDICADORPROCESSO T) { return ENUMERADOTOSTR(int(T), kIndProcDescricao); }
+
+QString VEICULOSRESTRICAOSTR(int IRESTRICAO)
+{
+    return describe(IRESTRICAO, kVeicRestricao, QString::number(IRESTRICAO) + QStringLiteral("NÃO DEFINIDO"));
+}
+
+QString VEICULOSESPECIESTR(int IESPECIE)
+{
+    return describe(IESPECIE, kVeicEspecie, QString::number(IESPECIE) + QStringLiteral("NÃO DEFINIDA"));
+}
+
+QString VEICULOSTIPOSTR(int ITIPOVEIC)
+{
+    return describe(ITIPOVEIC, kVeicTipo, QString::number(ITIPOVEIC) + QStringLiteral("NÃO DEFINIDO"));
+}
+
+QString VEICULOSCORDENATRANSTR(const QString &SCORDENATRAN)
+{
+    return describe(wholeNumber(SCORDENATRAN), kVeicCor, SCORDENATRAN + QStringLiteral("NÃO DEFINIDA"));
+}
+
+QString VEICULOSCOMBUSTIVELSTR(const QString &STPCOMB)
+{
+    return describe(wholeNumber(STPCOMB), kVeicCombustivel, STPCOMB + QStringLiteral("NÃO DEFINIDO"));
+}
+
+QString VEICULOSVINSTR(const QString &SVIN)
+{
+    if (SVIN == QLatin1String("R"))
+        return QStringLiteral("R-REMARCADO");
+    if (SVIN == QLatin1String("N"))
+        return QStringLiteral("N-NORMAL");
+    return QStringLiteral("NÃO DEFINIDA");
+}
+
+QString VEICULOSCONDICAOSTR(TQZCONDICAOVEICULO CONDVEIC) { return ENUMERADOTOSTR(int(CONDVEIC), kVeicCondicao); }
+QString VEICULOSTIPOOPERSTR(TQZTIPOOPERACAO TTPOP) { return ENUMERADOTOSTR(int(TTPOP), kVeicTipoOper); }
+QString ARMATIPOSTR(TQZTIPOARMA TTPARMA) { return ENUMERADOTOSTR(int(TTPARMA), kArmaTipo); }

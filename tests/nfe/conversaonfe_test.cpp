@@ -276,3 +276,33 @@ TEST(ConversaoNFe, AlternativeSpellings)
     TqzIndicadorPagamento ip = ipNenhum;
     EXPECT_EQ(INDPAGTOSTR(ip), "");
 }
+
+TEST(ConversaoNFe, VehicleAndWeaponDescriptions)
+{
+    const struct { QString got, want; } cases[] = {
+        {VEICULOSRESTRICAOSTR(1), QStringLiteral("1-ALIENAÇÃO FIDUCIÁRIA")},
+        {VEICULOSRESTRICAOSTR(5), QStringLiteral("5NÃO DEFINIDO")},
+        {VEICULOSRESTRICAOSTR(-1), QStringLiteral("-1NÃO DEFINIDO")},
+        {VEICULOSCORDENATRANSTR("07"), QStringLiteral("07-GRENÁ")},
+        {VEICULOSCORDENATRANSTR("7"), QStringLiteral("07-GRENÁ")},
+        {VEICULOSCORDENATRANSTR("17"), QStringLiteral("17NÃO DEFINIDA")},
+        {VEICULOSCORDENATRANSTR(""), QStringLiteral("NÃO DEFINIDA")},
+        {VEICULOSCORDENATRANSTR("x1"), QStringLiteral("x1NÃO DEFINIDA")},
+        {VEICULOSCOMBUSTIVELSTR("18"), QStringLiteral("18-GASOLINA/ELÉTRICO")},
+        {VEICULOSCOMBUSTIVELSTR("0"), QStringLiteral("0NÃO DEFINIDO")},
+        {VEICULOSTIPOSTR(26), QStringLiteral("26-MOTOR-CASA")},
+        {VEICULOSTIPOSTR(0), QStringLiteral("0NÃO DEFINIDO")},
+        {VEICULOSESPECIESTR(7), QStringLiteral("07-COLEÇÃO")},
+        {VEICULOSESPECIESTR(8), QStringLiteral("8NÃO DEFINIDA")},
+        {VEICULOSVINSTR("N"), QStringLiteral("N-NORMAL")},
+        {VEICULOSVINSTR("R"), QStringLiteral("R-REMARCADO")},
+        {VEICULOSVINSTR("n"), QStringLiteral("NÃO DEFINIDA")},
+        {VEICULOSTIPOOPERSTR(TOOUTROS), QStringLiteral("0-OUTROS")},
+        {VEICULOSTIPOOPERSTR(TQZTIPOOPERACAO(4)), QString()},
+        {VEICULOSCONDICAOSTR(CVSEMIACABADO), QStringLiteral("3-SEMI-ACABADO")},
+        {ARMATIPOSTR(TAUSORESTRITO), QStringLiteral("1-USO RESTRITO")},
+        {ARMATIPOSTR(TQZTIPOARMA(2)), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
