@@ -31,6 +31,12 @@ public:
     using EQzDFeException::EQzDFeException;
 };
 
+// Error type of the NF-e component.
+class EQzNFeException : public EQzDFeException {
+public:
+    using EQzDFeException::EQzDFeException;
+};
+
 // Windows-1252 bytes to text (the code page of the stack's stored message texts).
 QString QzWindows1252ToString(const QByteArray &bytes);
 // Text to Windows-1252 bytes; characters the code page lacks become '?'.

@@ -28,3 +28,12 @@ TEST(EQzDFeException, HierarchyCatchesAsStandardException)
         EXPECT_STREQ(e.what(), "sem chave");
     }
 }
+
+TEST(EQzDFeException, NFeComponentErrorIsAFiscalStackError)
+{
+    try {
+        throw EQzNFeException(QStringLiteral("Rejeição"));
+    } catch (const EQzDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Rejeição"));
+    }
+}
