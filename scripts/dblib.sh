@@ -13,7 +13,9 @@ qz_db_start() {
       || { cat "$dir/install.log" >&2; return 1; }
   fi
   if qz_db_running "$dir"; then return 0; fi
-  "$(qz_mysqld)" --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" \
+  # A private temporary folder: the server's work files must not share /tmp with other runs.
+  mkdir -p "$dir/tmp"
+  "$(qz_mysqld)" --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --tmpdir="$dir/tmp" \
     --pid-file="$dir/mysqld.pid" --port="$port" --bind-address=127.0.0.1 --user="$(id -un)" \
     --log-error="$dir/error.log" --skip-name-resolve --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_unicode_ci --innodb-buffer-pool-size=256M \
