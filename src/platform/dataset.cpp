@@ -376,7 +376,8 @@ void TDataSet::Open()
     m_eof = m_view.empty();
     m_modified = false;
     DoEvent(AfterOpen);
-    DoEvent(AfterScroll);
+    if (!m_view.empty())
+        DoEvent(AfterScroll);
     DataEvent(TDataEvent::deActiveChange);
 }
 
@@ -433,7 +434,6 @@ void TDataSet::Refresh()
     m_bof = m_cur <= 0;
     m_eof = m_view.empty();
     DoEvent(AfterRefresh);
-    DoEvent(AfterScroll);
     DataEvent(TDataEvent::deDataSetChange);
 }
 

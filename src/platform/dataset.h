@@ -4,9 +4,9 @@
 // its changes back; TMemTable keeps the rows in memory only.
 //
 // Event order (each handler receives the dataset):
-//   Open:    BeforeOpen, (rows read, OnCalcFields per row), AfterOpen, AfterScroll
+//   Open:    BeforeOpen, (rows read, OnCalcFields per row), AfterOpen, AfterScroll (when not empty)
 //   Close:   BeforeClose, AfterClose                 (a pending edit is discarded)
-//   Refresh: BeforeRefresh, (rows read again, position kept), AfterRefresh, AfterScroll
+//   Refresh: BeforeRefresh, (rows read again, position kept), AfterRefresh (no open/scroll events)
 //   Scroll:  BeforeScroll, AfterScroll               (a pending edit is posted first)
 //   Insert/Append: BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert, AfterScroll
 //   Edit:    BeforeEdit, AfterEdit                   (Edit on an empty dataset inserts)

@@ -205,6 +205,36 @@ QString TField::FormatFloat(const QString &format, double value)
     return format.left(m.capturedStart(0)) + num + format.mid(m.capturedEnd(0));
 }
 
+// Date pictures are written the classic way ("dd/mm/yyyy hh:nn"): m is the month, or the minute
+// right after an hour; n is the minute. Qt uses M for months and m for minutes.
+QString TField::QtDateFormat(const QString &format)
+{
+    QString out;
+    bool afterHour = false;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        int run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c.toLower())
+            ++run;
+        const QChar lc = c.toLower();
+        if (lc == QLatin1Char('m')) {
+            out += QString(run, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
+            afterHour = false;
+        } else if (lc == QLatin1Char('n')) {
+            out += QString(run, QLatin1Char('m'));
+        } else if (lc == QLatin1Char('h')) {
+            out += QString(run, QLatin1Char('H'));
+            afterHour = true;
+        } else {
+            if (lc == QLatin1Char('d') || lc == QLatin1Char('y'))
+                afterHour = false;
+            out += format.mid(i, run).replace(QLatin1Char('D'), QLatin1Char('d')).replace(QLatin1Char('Y'), QLatin1Char('y'));
+        }
+        i += run;
+    }
+    return out;
+}
+
 [[noreturn]] void TField::ConvertError(const QVariant &value) const
 {
     throw EDatabaseError(QStringLiteral("'%1' não é um valor válido para o campo '%2'").arg(VariantToString(value), m_name));
@@ -493,7 +523,7 @@ QString TField::DisplayText() const
     case TFieldType::ftDateTime:
     case TFieldType::ftTime:
         if (!m_displayFormat.isEmpty())
-            return AsDateTime().toString(m_displayFormat);
+            return AsDateTime().toString(QtDateFormat(m_displayFormat));
         return AsString();
     case TFieldType::ftBlob:
         return QStringLiteral("(BLOB)");

@@ -14,7 +14,8 @@
 // Text forms: AsString gives numbers with '.' as decimal separator and no grouping, dates as
 // "dd/MM/yyyy", date-times as "dd/MM/yyyy HH:mm:ss", times as "HH:mm:ss". SetAsString accepts
 // those forms, ISO dates, and numbers written with ',' as decimal separator. DisplayText applies
-// DisplayFormat ("#,##0.00" style, Brazilian separators).
+// DisplayFormat: "#,##0.00" style for numbers (Brazilian separators), "dd/mm/yyyy hh:nn" style
+// for dates.
 //
 // Reading a null value: AsString "", numbers 0, dates invalid (QDateTime()), AsBoolean false.
 #include "platform/dbtypes.h"
@@ -105,6 +106,8 @@ public:
     static QString FormatFloat(const QString &format, double value);
     static QString VariantToString(const QVariant &value);
     static QDateTime DateTimeFromText(const QString &text, bool *ok);
+    // Classic date picture ("dd/mm/yyyy hh:nn:ss") to Qt's ("dd/MM/yyyy HH:mm:ss").
+    static QString QtDateFormat(const QString &format);
 
 private:
     friend class TDataSet;

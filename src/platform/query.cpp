@@ -171,7 +171,10 @@ void TQuery::InternalOpen(std::vector<TRecordPtr> &rows)
 {
     TConnection &conn = CheckedConnection();
     TakeMasterValues();
-    const TSqlParser::Parsed parsed = TSqlParser::Parse(m_sql);
+    const QStringList statements = TSqlParser::SplitStatements(m_sql); // drops a trailing ';'
+    if (statements.size() > 1)
+        throw EDatabaseError(QStringLiteral("%1: a consulta tem mais de uma instrução").arg(objectName()));
+    const TSqlParser::Parsed parsed = TSqlParser::Parse(statements.value(0));
     QSqlQuery q = conn.Execute(parsed.positional, BindValues(parsed.names));
     if (!q.isSelect())
         throw EDatabaseError(QStringLiteral("%1: a instrução não retornou registros").arg(objectName()));
@@ -216,9 +219,14 @@ void TQuery::InternalOpen(std::vector<TRecordPtr> &rows)
 void TQuery::ExecSQL()
 {
     TConnection &conn = CheckedConnection();
-    const TSqlParser::Parsed parsed = TSqlParser::Parse(m_sql);
-    QSqlQuery q = conn.Execute(parsed.positional, BindValues(parsed.names));
-    m_rowsAffected = q.numRowsAffected();
+    // several statements separated by ';' run in order; rows affected add up
+    int rows = 0;
+    for (const QString &statement : TSqlParser::SplitStatements(m_sql)) {
+        const TSqlParser::Parsed parsed = TSqlParser::Parse(statement);
+        QSqlQuery q = conn.Execute(parsed.positional, BindValues(parsed.names));
+        rows += qMax(0, q.numRowsAffected());
+    }
+    m_rowsAffected = rows;
 }
 
 // ---- writing -----------------------------------------------------------------------------

@@ -53,6 +53,7 @@ public:
     TParam &ParamByName(const QString &name) { return m_params.ParamByName(name); }
 
     // Runs the statement (insert, update, delete, call...); rows affected in RowsAffected().
+    // A text with several statements separated by ';' runs them in order (rows added up).
     void ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
 

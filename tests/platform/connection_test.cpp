@@ -89,7 +89,7 @@ TEST_F(PlatformDbTest, ProceduresRunWithBoundParameters)
     db().exec(QStringLiteral("INSERT INTO sp_t VALUES (1, 'a')"));
     db().exec(QStringLiteral("CREATE PROCEDURE sp_set(IN pid INT, IN pv VARCHAR(20)) BEGIN UPDATE sp_t SET v = pv WHERE id = pid; END"));
     TQuery q;
-    q.SetSQL(QStringLiteral("call sp_set(:id, :v)"));
+    q.SetSQL(QStringLiteral("call sp_set(:id, :v); "));
     q.ParamByName(QStringLiteral("id")).SetAsInteger(1);
     q.ParamByName(QStringLiteral("v")).SetAsString(QStringLiteral("O'Brien; drop"));
     q.ExecSQL();
@@ -97,4 +97,20 @@ TEST_F(PlatformDbTest, ProceduresRunWithBoundParameters)
     r.SetSQL(QStringLiteral("select v from sp_t where id = 1"));
     r.Open();
     EXPECT_EQ(r.FieldByName(QStringLiteral("v")).AsString(), QStringLiteral("O'Brien; drop"));
+}
+
+TEST_F(PlatformDbTest, SeveralStatementsRunInOrder)
+{
+    db().exec(QStringLiteral("CREATE TABLE ms (id INT PRIMARY KEY, v INT)"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("insert into ms values (:id, 1);\nupdate ms set v = v + :inc where id = :id;"));
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(4);
+    q.ParamByName(QStringLiteral("inc")).SetAsInteger(2);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select v from ms where id = 4")).toInt(), 3);
+    TQuery r;
+    r.SetSQL(QStringLiteral("select v from ms;"));
+    r.Open();
+    EXPECT_EQ(r.RecordCount(), 1);
 }

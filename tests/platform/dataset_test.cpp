@@ -93,7 +93,7 @@ TEST_F(DatasetTest, EventsFireInTheDocumentedOrder)
     EXPECT_EQ(log, (QStringList{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
     log.clear();
     q.Refresh();
-    EXPECT_EQ(log, (QStringList{"BeforeRefresh", "AfterRefresh", "AfterScroll"}));
+    EXPECT_EQ(log, (QStringList{"BeforeRefresh", "AfterRefresh"}));
     log.clear();
     q.Close();
     EXPECT_EQ(log, (QStringList{"BeforeClose", "AfterClose"}));

@@ -46,3 +46,11 @@ TEST(FieldConversions, FixedPointAndTextForms)
     for (const auto &f : formats)
         EXPECT_EQ(TField::FormatFloat(QString::fromUtf8(f.format), f.value), QString::fromUtf8(f.expected)) << f.format;
 }
+
+TEST(FieldConversions, ClassicDatePictures)
+{
+    EXPECT_EQ(TField::QtDateFormat(QStringLiteral("dd/mm/yyyy")), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(TField::QtDateFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    EXPECT_EQ(TField::QtDateFormat(QStringLiteral("hh:mm")), QStringLiteral("HH:mm"));
+    EXPECT_EQ(TField::QtDateFormat(QStringLiteral("mm/yyyy")), QStringLiteral("MM/yyyy"));
+}
