@@ -107,7 +107,46 @@ void iniciarCurl()
 
 TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL *dfeSSL) : TDFeSSLHttpClass(dfeSSL) { iniciarCurl(); }
 
-TDFeHttpOpenSSL::~TDFeHttpOpenSSL() = default;
+TDFeHttpOpenSSL::~TDFeHttpOpenSSL() { liberarConfiguracao(); }
+
+void TDFeHttpOpenSSL::liberarConfiguracao()
+{
+    X509_free(m_config.cert);
+    EVP_PKEY_free(m_config.chave);
+    sk_X509_pop_free(m_config.cadeia, X509_free);
+    m_config = Configuracao();
+}
+
+void TDFeHttpOpenSSL::lerConfiguracao()
+{
+    liberarConfiguracao();
+    TDFeSSL *ssl = DFeSSL();
+    m_config.timeOut = ssl->TimeOut > 0 ? ssl->TimeOut : 5000;
+    m_config.sslType = ssl->SSLType;
+    m_config.arquivoCA = ssl->ArquivoCA;
+    m_config.proxyHost = ssl->ProxyHost;
+    m_config.proxyPort = ssl->ProxyPort;
+    m_config.proxyUser = ssl->ProxyUser;
+    m_config.proxyPass = ssl->ProxyPass;
+    if (!ssl->UseCertificateHTTP)
+        return;
+    auto *crypt = dynamic_cast<TDFeOpenSSL *>(ssl->SSLCryptClass());
+    if (!crypt || !crypt->Certificado() || !crypt->ChavePrivada())
+        return;
+    // Own references: the facade may unload its certificate while a call still runs.
+    m_config.cert = crypt->Certificado();
+    X509_up_ref(m_config.cert);
+    m_config.chave = crypt->ChavePrivada();
+    EVP_PKEY_up_ref(m_config.chave);
+    if (crypt->Cadeia())
+        m_config.cadeia = X509_chain_up_ref(crypt->Cadeia());
+}
+
+void TDFeHttpOpenSSL::FixarConfiguracao()
+{
+    lerConfiguracao();
+    m_configFixa = true;
+}
 
 void TDFeHttpOpenSSL::ConfigConnection()
 {
@@ -123,22 +162,20 @@ void TDFeHttpOpenSSL::Abortar() { m_abortar = true; }
 void TDFeHttpOpenSSL::Execute()
 {
     ConfigConnection();
-    TDFeSSL *ssl = DFeSSL();
+    if (!m_configFixa)
+        lerConfiguracao();
+    const Configuracao &cfg = m_config;
 
     Transferencia t;
     t.http = this;
     t.corpo = &DataResp;
     t.cabecalhos = &HeaderResp;
     t.abortar = &m_abortar;
-    t.tempoLimiteMs = ssl->TimeOut > 0 ? ssl->TimeOut : 5000;
-    t.arquivoCA = QFile::encodeName(ssl->ArquivoCA);
-    if (ssl->UseCertificateHTTP) {
-        if (auto *crypt = dynamic_cast<TDFeOpenSSL *>(ssl->SSLCryptClass())) {
-            t.cert = crypt->Certificado();
-            t.chave = crypt->ChavePrivada();
-            t.cadeia = crypt->Cadeia();
-        }
-    }
+    t.tempoLimiteMs = cfg.timeOut;
+    t.arquivoCA = QFile::encodeName(cfg.arquivoCA);
+    t.cert = cfg.cert;
+    t.chave = cfg.chave;
+    t.cadeia = cfg.cadeia;
 
     CURL *curl = curl_easy_init();
     if (!curl) {
@@ -160,9 +197,9 @@ void TDFeHttpOpenSSL::Execute()
     for (const QByteArray &l : linhas)
         cab = curl_slist_append(cab, l.constData());
 
-    const QByteArray proxyHost = ssl->ProxyHost.trimmed().toUtf8();
-    const QByteArray proxyUser = ssl->ProxyUser.toUtf8();
-    const QByteArray proxyPass = ssl->ProxyPass.toUtf8();
+    const QByteArray proxyHost = cfg.proxyHost.trimmed().toUtf8();
+    const QByteArray proxyUser = cfg.proxyUser.toUtf8();
+    const QByteArray proxyPass = cfg.proxyPass.toUtf8();
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
@@ -183,7 +220,7 @@ void TDFeHttpOpenSSL::Execute()
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION,
-                     ssl->SSLType == LT_TLSv1_3 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2);
+                     cfg.sslType == LT_TLSv1_3 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &configurarTls);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &t);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(t.tempoLimiteMs));
@@ -197,7 +234,7 @@ void TDFeHttpOpenSSL::Execute()
     if (!proxyHost.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
         bool ok = false;
-        const long porta = ssl->ProxyPort.trimmed().toLong(&ok);
+        const long porta = cfg.proxyPort.trimmed().toLong(&ok);
         if (ok && porta > 0)
             curl_easy_setopt(curl, CURLOPT_PROXYPORT, porta);
         if (!proxyUser.isEmpty()) {
@@ -228,7 +265,7 @@ void TDFeHttpOpenSSL::Execute()
         InternalErrorCode = int(r);
         m_lastError = QString::fromUtf8(curl_easy_strerror(r));
         if (t.caFalhou)
-            m_lastError += QStringLiteral(": arquivo de certificados CA inválido: ") + ssl->ArquivoCA;
+            m_lastError += QStringLiteral(": arquivo de certificados CA inválido: ") + cfg.arquivoCA;
         else if (erroDetalhe[0])
             m_lastError += QStringLiteral(": ") + QString::fromUtf8(erroDetalhe).trimmed();
     }

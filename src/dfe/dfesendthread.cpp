@@ -29,6 +29,7 @@ TDFeSendThread::TDFeSendThread(TDFeSSL *dfeSSL, const QString &conteudoXML, cons
         throw EQzDFeException(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
     m_estado = std::make_shared<Estado>();
     m_estado->http = dfeSSL->NovoSSLHttpClass();
+    m_estado->http->FixarConfiguracao();
     m_estado->httpSendCriticalSection = dfeSSL->HTTPSendCriticalSection();
     m_estado->conteudoXML = conteudoXML;
     m_estado->url = url;

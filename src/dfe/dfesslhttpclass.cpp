@@ -19,6 +19,8 @@ void TDFeSSLHttpClass::Execute() { ConfigConnection(); }
 
 void TDFeSSLHttpClass::Abortar() {}
 
+void TDFeSSLHttpClass::FixarConfiguracao() {}
+
 void TDFeSSLHttpClass::Clear()
 {
     DataReq.clear();

@@ -23,6 +23,9 @@ public:
     virtual void Execute();
     // Cuts a running Execute short; safe to call from another thread.
     virtual void Abortar();
+    // Takes the facade's settings and certificate now, for a back-end that runs on another
+    // thread and must not read the facade any more.
+    virtual void FixarConfiguracao();
 
     // Posts (or, with an empty text, gets) and returns the response body; see the .cpp for the rules.
     QByteArray ENVIAR(const QString &conteudoXML, const QString &url, const QString &soapAction,
