@@ -317,17 +317,17 @@ double VERSAODFTODBL(TqzVersaoDF T)
 TqzVersaoDF DBLTOVERSAODF(bool &OK, double D)
 {
     OK = true;
-    // Compared in hundredths, so that the stored 3.10 is not below 3.1.
-    const double v = std::round(D * 100.0);
-    if (D == 2.0 || v < 300)
+    // The upper bounds allow for a version that went through arithmetic (3.0999999...).
+    constexpr double eps = 1e-9;
+    if (D == 2.0 || D < 3.0)
         return ve200;
-    if (v >= 300 && v < 310)
+    if (D >= 3.0 && D < 3.1 - eps)
         return ve300;
-    if (v >= 310 && v < 400)
+    if (D >= 3.1 - eps && D < 4.0 - eps)
         return ve310;
-    if (v >= 400)
+    if (D >= 4.0 - eps)
         return ve400;
-    OK = false;
+    OK = false; // not a number
     return ve310;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -222,7 +223,8 @@ TEST(ConversaoNFe, ModelVersionsAndStates)
     struct V { double d; TqzVersaoDF v; bool ok; };
     const V versions[] = {{4.0, ve400, true},  {3.09, ve300, true}, {2.5, ve200, true},  {3.10, ve310, true},
                           {3.0, ve300, true},  {1.10, ve200, true}, {-1, ve200, true},   {4.01, ve400, true},
-                          {5.0, ve400, true},  {std::nan(""), ve310, false}};
+                          {5.0, ve400, true},  {2.999, ve200, true}, {3.1 - 1e-12, ve310, true},
+                          {std::nan(""), ve310, false}};
     for (const V &v : versions) {
         bool ok = !v.ok;
         EXPECT_EQ(DBLTOVERSAODF(ok, v.d), v.v) << v.d;
@@ -275,6 +277,9 @@ TEST(ConversaoNFe, AlternativeSpellings)
     EXPECT_EQ(CRTTOSTR(crt), "3");
     TqzIndicadorPagamento ip = ipNenhum;
     EXPECT_EQ(INDPAGTOSTR(ip), "");
+    EXPECT_EQ(DFeUF[24], QLatin1String("SP"));
+    EXPECT_EQ(DFeUFCodigo[24], 35);
+    EXPECT_EQ(TPEMISTOSTR(TEOFFLINE), "9");
 }
 
 TEST(ConversaoNFe, VehicleAndWeaponDescriptions)
