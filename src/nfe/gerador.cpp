@@ -1,7 +1,7 @@
 #include "nfe/gerador.h"
 
 #include "nfe/currency.h"
-#include "nfe/fiscalutil.h"
+#include "nfe/auxiliar.h"
 
 #include <QDate>
 #include <QDateTime>

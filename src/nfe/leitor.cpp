@@ -1,7 +1,7 @@
 #include "nfe/leitor.h"
 
 #include "nfe/eqzdfeexception.h"
-#include "nfe/fiscalutil.h"
+#include "nfe/auxiliar.h"
 
 #include <QDate>
 #include <QFile>

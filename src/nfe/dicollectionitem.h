@@ -1,0 +1,24 @@
+#pragma once
+// Import declaration (DI).
+#include "nfe/adicollection.h"
+#include "nfe/conversaonfe.h"
+#include "nfe/currency.h"
+#include "nfe/datetime.h"
+
+#include <QString>
+
+class TDICollectionItem {
+public:
+    QString nDI;
+    TDateTime dDI = 0;                           // registration date
+    QString xLocDesemb;                          // clearance place
+    QString UFDesemb;
+    TDateTime dDesemb = 0;                       // clearance date
+    TQZTIPOVIATRANSP tpViaTransp{};              // international transport route
+    Currency vAFRMM;                             // merchant-marine surcharge
+    TQZTIPOINTERMEDIO tpIntermedio{};            // form of import
+    QString CNPJ;                                // acquirer or orderer
+    QString UFTerceiro;
+    QString cExportador;
+    TadiCollection adi;                          // additions
+};

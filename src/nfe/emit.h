@@ -1,0 +1,19 @@
+#pragma once
+// Issuer (emit).
+#include "nfe/conversaonfe.h"
+#include "nfe/enderemit.h"
+
+#include <QString>
+
+class TEmit {
+public:
+    QString CNPJCPF;                             // CNPJ or CPF; the writer chooses the tag by length
+    QString xNome;
+    QString xFant;
+    TenderEmit EnderEmit;
+    QString IE;
+    QString IEST;                                // state registration as tax substitute
+    QString IM;
+    QString CNAE;
+    TQZCRT CRT = CRTREGIMENORMAL;                // tax regime
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Delivery place (entrega).
+#include <QString>
+
+class TEntrega {
+public:
+    QString CNPJCPF;
+    QString xNome;
+    QString xLgr;
+    QString nro;
+    QString xCpl;
+    QString xBairro;
+    int cMun = 0;
+    QString xMun;
+    QString UF;
+    int CEP = 0;
+    int cPais = 0;                               // starts at 0, unlike the two addresses
+    QString xPais;
+    QString fone;
+    QString email;
+    QString IE;
+};

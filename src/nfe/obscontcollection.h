@@ -1,0 +1,6 @@
+#pragma once
+// Taxpayer observations.
+#include "nfe/obscontcollectionitem.h"
+#include "nfe/qzcollection.h"
+
+class TobsContCollection : public TQzCollection<TobsContCollectionItem> {};

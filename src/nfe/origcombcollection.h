@@ -1,0 +1,6 @@
+#pragma once
+// Origins of a fuel.
+#include "nfe/origcombcollectionitem.h"
+#include "nfe/qzcollection.h"
+
+class TorigCombCollection : public TQzCollection<TorigCombCollectionItem> {};

@@ -1,0 +1,58 @@
+#pragma once
+// Product line of an item (prod). Quantities hold four decimals; unit prices are reals.
+#include "nfe/armacollection.h"
+#include "nfe/comb.h"
+#include "nfe/conversaonfe.h"
+#include "nfe/currency.h"
+#include "nfe/detexportcollection.h"
+#include "nfe/dicollection.h"
+#include "nfe/medcollection.h"
+#include "nfe/nvecollection.h"
+#include "nfe/rastrocollection.h"
+#include "nfe/veicprod.h"
+
+#include <QString>
+
+class TProd {
+public:
+    QString cProd;
+    int nItem = 0;                               // item number, 1-based
+    QString cEAN;                                // GTIN of the commercial unit (or "SEM GTIN")
+    QString xProd;
+    QString NCM;
+    QString EXTIPI;
+    QString CFOP;                                // stored unchanged; see SETCFOP
+    QString uCom;
+    Currency qCom;
+    double vUnCom = 0;                           // up to ten decimals
+    Currency vProd;                              // gross value of the line
+    QString cEANTrib;
+    QString uTrib;
+    Currency qTrib;
+    double vUnTrib = 0;
+    Currency vFrete;
+    Currency vSeg;
+    Currency vDesc;
+    Currency vOutro;
+    TQZINDICADORTOTAL indTot{};                  // first member: the line counts in the total
+    TDICollection DI;                            // import declarations
+    QString xPed;
+    QString nItemPed;
+    TdetExportCollection detExport;
+    TRastroCollection rastro;
+    TVeicProd veicProd;
+    TmedCollection med;
+    TarmaCollection arma;
+    TComb comb;
+    QString nRECOPI;
+    QString nFCI;
+    TNVECollection NVE;
+    QString CEST;
+    TQZINDESCALA indEscala = IENENHUM;           // not informed in a new line
+    QString CNPJFab;
+    QString cBenef;
+    QString cBarra;
+    QString cBarraTrib;
+
+    void SETCFOP(const QString &Value) { CFOP = Value; }
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Trailer (reboque).
+#include <QString>
+
+class TReboqueCollectionItem {
+public:
+    QString placa;
+    QString UF;
+    QString RNTC;
+};
