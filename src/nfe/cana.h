@@ -7,14 +7,21 @@
 #include <QString>
 
 class TCana {
+    TForDiaCollection m_forDia;
+    TDeducCollection m_deduc;
+
 public:
+    TCana() = default;
+    TCana(const TCana &) = delete;
+    TCana &operator=(const TCana &) = delete;
+
     QString safra;                               // harvest
     QString ref;                                 // reference month and year
-    TForDiaCollection forDia;
+    TForDiaCollection *const forDia = &m_forDia;
     double qTotMes = 0;
     double qTotAnt = 0;
     double qTotGer = 0;
-    TDeducCollection deduc;
+    TDeducCollection *const deduc = &m_deduc;
     Currency vFor;
     Currency vTotDed;
     Currency vLiqFor;

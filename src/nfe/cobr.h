@@ -4,7 +4,14 @@
 #include "nfe/fat.h"
 
 class TCobr {
+    TFat m_Fat;
+    TDupCollection m_Dup;
+
 public:
-    TFat Fat;
-    TDupCollection Dup;
+    TCobr() = default;
+    TCobr(const TCobr &) = delete;
+    TCobr &operator=(const TCobr &) = delete;
+
+    TFat *const Fat = &m_Fat;
+    TDupCollection *const Dup = &m_Dup;
 };

@@ -8,12 +8,21 @@
 #include <QString>
 
 class TDetCollectionItem {
+    TProd m_Prod;
+    TImposto m_Imposto;
+    TObsItem m_obsCont;
+    TObsItem m_obsFisco;
+
 public:
-    TProd Prod;
-    TImposto Imposto;
+    TDetCollectionItem() = default;
+    TDetCollectionItem(const TDetCollectionItem &) = delete;
+    TDetCollectionItem &operator=(const TDetCollectionItem &) = delete;
+
+    TProd *const Prod = &m_Prod;
+    TImposto *const Imposto = &m_Imposto;
     Currency pDevol;                             // percentage of the goods returned
     Currency vIPIDevol;
     QString infAdProd;
-    TObsItem obsCont;
-    TObsItem obsFisco;
+    TObsItem *const obsCont = &m_obsCont;
+    TObsItem *const obsFisco = &m_obsFisco;
 };

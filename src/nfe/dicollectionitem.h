@@ -8,7 +8,13 @@
 #include <QString>
 
 class TDICollectionItem {
+    TadiCollection m_adi;
+
 public:
+    TDICollectionItem() = default;
+    TDICollectionItem(const TDICollectionItem &) = delete;
+    TDICollectionItem &operator=(const TDICollectionItem &) = delete;
+
     QString nDI;
     TDateTime dDI = 0;                           // registration date
     QString xLocDesemb;                          // clearance place
@@ -20,5 +26,5 @@ public:
     QString CNPJ;                                // acquirer or orderer
     QString UFTerceiro;
     QString cExportador;
-    TadiCollection adi;                          // additions
+    TadiCollection *const adi = &m_adi;          // additions
 };

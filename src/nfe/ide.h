@@ -7,7 +7,13 @@
 #include <QString>
 
 class TIde {
+    TNFrefCollection m_NFref;
+
 public:
+    TIde() = default;
+    TIde(const TIde &) = delete;
+    TIde &operator=(const TIde &) = delete;
+
     int cUF = 0;                                 // IBGE code of the issuer's state
     int cNF = 0;                                 // numeric code of the access key; 0 lets the writer draw one
     QString natOp;                               // nature of the operation
@@ -21,7 +27,7 @@ public:
     TQZTIPONFE tpNF{};
     TQZDESTINOOPERACAO idDest{};
     int cMunFG = 0;                              // municipality of the taxable event
-    TNFrefCollection NFref;                      // referenced documents
+    TNFrefCollection *const NFref = &m_NFref;    // referenced documents
     TqzTipoImpressao tpImp{};                    // DANFE format
     TqzTipoEmissao tpEmis{};
     int cDV = 0;                                 // check digit of the access key; set by the writer

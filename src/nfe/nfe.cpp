@@ -2,9 +2,9 @@
 
 TNFe::TNFe()
 {
-    infNFe.Versao = 0;
-    Emit.EnderEmit.xPais = QStringLiteral("BRASIL");
-    Emit.EnderEmit.cPais = 1058;
-    Dest.EnderDest.xPais = QStringLiteral("BRASIL");
-    Dest.EnderDest.cPais = 1058;
+    infNFe->Versao = 0;
+    Emit->EnderEmit->xPais = QStringLiteral("BRASIL");
+    Emit->EnderEmit->cPais = 1058;
+    Dest->EnderDest->xPais = QStringLiteral("BRASIL");
+    Dest->EnderDest->cPais = 1058;
 }

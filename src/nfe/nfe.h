@@ -1,8 +1,9 @@
 #pragma once
-// The in-memory NF-e/NFC-e document: one object per group of the layout, owned by the
-// document. It holds data only; sizes, presence and codes are the writer's business.
-// Every field starts at zero (texts empty, enumerations at their first member) unless a
-// group says otherwise. Copying a document copies every group and item.
+// The in-memory NF-e/NFC-e document: one object per group of the layout, created with the
+// document and destroyed with it. It holds data only; sizes, presence and codes are the
+// writer's business. Every field starts at zero (texts empty, enumerations at their first
+// member) unless its group says otherwise. A document is not copied: a caller that needs an
+// empty one creates a new one.
 #include "nfe/autxmlcollection.h"
 #include "nfe/avulsa.h"
 #include "nfe/cana.h"
@@ -27,29 +28,54 @@
 #include "nfe/transp.h"
 
 class TNFe {
+    TInfNFe m_infNFe;
+    TIde m_Ide;
+    TEmit m_Emit;
+    TAvulsa m_Avulsa;
+    TDest m_Dest;
+    TRetirada m_Retirada;
+    TEntrega m_Entrega;
+    TDetCollection m_Det;
+    TTotal m_Total;
+    TTransp m_Transp;
+    TCobr m_Cobr;
+    TpagCollection m_pag;
+    TinfIntermed m_infIntermed;
+    TInfAdic m_InfAdic;
+    TExporta m_exporta;
+    TCompra m_compra;
+    TCana m_cana;
+    TSignature m_Signature;
+    TProcNFe m_procNFe;
+    TautXMLCollection m_autXML;
+    TinfNFeSupl m_infNFeSupl;
+    TinfRespTec m_infRespTec;
+
 public:
     TNFe();
+    TNFe(const TNFe &) = delete;
+    TNFe &operator=(const TNFe &) = delete;
 
-    TInfNFe infNFe;
-    TIde Ide;
-    TEmit Emit;
-    TAvulsa Avulsa;
-    TDest Dest;
-    TRetirada Retirada;
-    TEntrega Entrega;
-    TDetCollection Det;
-    TTotal Total;
-    TTransp Transp;
-    TCobr Cobr;
-    TpagCollection pag;
-    TinfIntermed infIntermed;
-    TInfAdic InfAdic;
-    TExporta exporta;
-    TCompra compra;
-    TCana cana;
-    TSignature Signature;
-    TProcNFe procNFe;
-    TautXMLCollection autXML;
-    TinfNFeSupl infNFeSupl;
-    TinfRespTec infRespTec;
+    TInfNFe *const infNFe = &m_infNFe;
+    TIde *const Ide = &m_Ide;
+    TEmit *const Emit = &m_Emit;
+    TAvulsa *const Avulsa = &m_Avulsa;
+    TDest *const Dest = &m_Dest;
+    TRetirada *const Retirada = &m_Retirada;
+    TEntrega *const Entrega = &m_Entrega;
+    TDetCollection *const Det = &m_Det;
+    TTotal *const Total = &m_Total;
+    TTransp *const Transp = &m_Transp;
+    TCobr *const Cobr = &m_Cobr;
+    TpagCollection *const pag = &m_pag;
+    TinfIntermed *const infIntermed = &m_infIntermed;
+    TInfAdic *const InfAdic = &m_InfAdic;
+    TExporta *const exporta = &m_exporta;
+    TCompra *const compra = &m_compra;
+    TCana *const cana = &m_cana;
+    TSignature *const Signature = &m_Signature;
+    TProcNFe *const procNFe = &m_procNFe;
+    TautXMLCollection *const autXML = &m_autXML;
+    TinfNFeSupl *const infNFeSupl = &m_infNFeSupl;
+    TinfRespTec *const infRespTec = &m_infRespTec;
 };

@@ -9,5 +9,5 @@ public:
     Currency vTroco; // the change
 
     // The same as New.
-    TpagCollectionItem &Add() { return New(); }
+    TpagCollectionItem *Add() { return New(); }
 };

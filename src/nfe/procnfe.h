@@ -1,28 +1,39 @@
 #pragma once
-// Authorisation protocol of a document and builder of the processed document (nfeProc).
-#include "nfe/conversaonfe.h"
-#include "nfe/datetime.h"
-#include "nfe/gerador.h"
-
+// Authorisation protocol of an NF-e/NFC-e and the builder of the processed document nfeProc.
 #include <QString>
+
+#include "nfe/conversaonfe.h"
+
+class TGerador;
 
 class TProcNFe {
 public:
-    TGerador Gerador;            // the result and its alerts
+    TProcNFe();
+    ~TProcNFe();
+    TProcNFe(const TProcNFe &) = delete;
+    TProcNFe &operator=(const TProcNFe &) = delete;
+
+    // Builds nfeProc into Gerador->ArquivoFormatoXML; true when the alert list is empty afterwards.
+    bool GERARXML();
+
+    TGerador *Gerador;
     QString PathNFe;
     QString PathRetConsReciNFe;
     QString PathRetConsSitNFe;
     TqzTipoAmbiente tpAmb{};
-    QString verAplic;            // its first two letters name the authoriser's state
+    QString verAplic;
     QString chNFe;
-    TDateTime dhRecbto = 0;
+    double dhRecbto = 0;
     QString nProt;
     QString digVal;
     int cStat = 0;
     QString xMotivo;
-    QString Versao;              // layout version of the protocol ("4.00")
+    QString Versao;
     int cMsg = 0;
     QString xMsg;
     QString XML_NFe;
     QString XML_Prot;
+
+private:
+    void MontarTextos();
 };

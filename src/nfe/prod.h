@@ -14,7 +14,20 @@
 #include <QString>
 
 class TProd {
+    TDICollection m_DI;
+    TdetExportCollection m_detExport;
+    TRastroCollection m_rastro;
+    TVeicProd m_veicProd;
+    TmedCollection m_med;
+    TarmaCollection m_arma;
+    TComb m_comb;
+    TNVECollection m_NVE;
+
 public:
+    TProd() = default;
+    TProd(const TProd &) = delete;
+    TProd &operator=(const TProd &) = delete;
+
     QString cProd;
     int nItem = 0;                               // item number, 1-based
     QString cEAN;                                // GTIN of the commercial unit (or "SEM GTIN")
@@ -35,18 +48,18 @@ public:
     Currency vDesc;
     Currency vOutro;
     TQZINDICADORTOTAL indTot{};                  // first member: the line counts in the total
-    TDICollection DI;                            // import declarations
+    TDICollection *const DI = &m_DI;             // import declarations
     QString xPed;
     QString nItemPed;
-    TdetExportCollection detExport;
-    TRastroCollection rastro;
-    TVeicProd veicProd;
-    TmedCollection med;
-    TarmaCollection arma;
-    TComb comb;
+    TdetExportCollection *const detExport = &m_detExport;
+    TRastroCollection *const rastro = &m_rastro;
+    TVeicProd *const veicProd = &m_veicProd;
+    TmedCollection *const med = &m_med;
+    TarmaCollection *const arma = &m_arma;
+    TComb *const comb = &m_comb;
     QString nRECOPI;
     QString nFCI;
-    TNVECollection NVE;
+    TNVECollection *const NVE = &m_NVE;
     QString CEST;
     TQZINDESCALA indEscala = IENENHUM;           // not informed in a new line
     QString CNPJFab;

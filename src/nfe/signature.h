@@ -1,15 +1,24 @@
 #pragma once
-// XML signature of a signed document: the values read back from the signed text, and the
-// field writer that writes the signature element.
-#include "nfe/gerador.h"
-
+// XML digital signature values of a signed fiscal document and the Signature element they form.
 #include <QString>
+
+class TGerador;
 
 class TSignature {
 public:
-    TGerador Gerador;
-    QString URI;             // "#" + the Id of the signed element
-    QString DigestValue;     // Base64
-    QString SignatureValue;  // Base64
-    QString X509Certificate; // Base64 DER of the signer's certificate
+    TSignature();
+    ~TSignature();
+    TSignature(const TSignature &) = delete;
+    TSignature &operator=(const TSignature &) = delete;
+
+    // Copies the four values; the field writer and its options stay this object's own.
+    void ASSIGN(const TSignature &Source);
+    // Writes the Signature element into Gerador->ArquivoFormatoXML; true when the alert list is empty.
+    bool GERARXML();
+
+    TGerador *Gerador;
+    QString URI;
+    QString DigestValue;
+    QString SignatureValue;
+    QString X509Certificate;
 };

@@ -5,8 +5,16 @@
 #include "nfe/rettrib.h"
 
 class TTotal {
+    TICMSTot m_ICMSTot;
+    TISSQNtot m_ISSQNtot;
+    TretTrib m_retTrib;
+
 public:
-    TICMSTot ICMSTot;
-    TISSQNtot ISSQNtot;
-    TretTrib retTrib;
+    TTotal() = default;
+    TTotal(const TTotal &) = delete;
+    TTotal &operator=(const TTotal &) = delete;
+
+    TICMSTot *const ICMSTot = &m_ICMSTot;
+    TISSQNtot *const ISSQNtot = &m_ISSQNtot;
+    TretTrib *const retTrib = &m_retTrib;
 };

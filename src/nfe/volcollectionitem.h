@@ -6,12 +6,18 @@
 #include <QString>
 
 class TVolCollectionItem {
+    TLacresCollection m_Lacres;
+
 public:
+    TVolCollectionItem() = default;
+    TVolCollectionItem(const TVolCollectionItem &) = delete;
+    TVolCollectionItem &operator=(const TVolCollectionItem &) = delete;
+
     int qVol = 0;
     QString esp;                                 // kind
     QString marca;
     QString nVol;                                // numbering
     Currency pesoL;                              // kilograms
     Currency pesoB;                              // kilograms
-    TLacresCollection Lacres;
+    TLacresCollection *const Lacres = &m_Lacres;
 };

@@ -1,0 +1,7 @@
+#include "nfe/signature.h"
+
+#include "nfe/gerador.h"
+
+TSignature::TSignature() : Gerador(new TGerador) {}
+
+TSignature::~TSignature() { delete Gerador; }
