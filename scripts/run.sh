@@ -7,13 +7,19 @@ scripts/setup.sh
 scripts/db.sh start
 [ -f var/db/loaded ] || scripts/db.sh reset
 bin="$QZ_BUILD_DIR/bin"
-if [ ! -f "$bin/config.ini" ]; then
+# The program completes the file itself (the database password in its stored, encrypted form,
+# from QZ_DB_PASSWORD); here only where the local database is and which company and terminal.
+if [ ! -f "$bin/config.ini" ] || ! grep -q '^server=' "$bin/config.ini"; then
   cat > "$bin/config.ini" <<INI
 [database]
-hostname=127.0.0.1
+server=127.0.0.1
 port=$QZ_DB_PORT
-database=$QZ_DB_NAME
-user=$QZ_DB_USER
+dbname=$QZ_DB_NAME
+username=$QZ_DB_USER
+
+[session]
+idempresa=1
+idpdv_terminal=1
 INI
 fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"

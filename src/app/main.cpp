@@ -1,15 +1,41 @@
+// Program body: the data modules and main windows of the whole run, in their order, the
+// session, then the event loop.
+#include "cadastros/dm_cadastro.h"
+#include "core/dm_consulta_reports.h"
+#include "core/dm_controle.h"
+#include "core/dm_fiscal.h"
+#include "core/dm_global.h"
+#include "core/dm_reports.h"
+#include "core/frmprincipal.h"
+#include "pdv/frmprincipalpdv.h"
+#include "platform/messageservice.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quenza PDV"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quenza PDV"));
+    QApplication::setApplicationName(QStringLiteral("QuenzaPDV"));
 
-    QLabel window(QStringLiteral("Quenza PDV"));
-    window.setWindowTitle(QStringLiteral("Quenza PDV"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    dm_global = new Tdm_global(&app);
+    dm_consulta_reports = new Tdm_consulta_reports(&app);
+    dm_cadastro = new Tdm_cadastro(&app);
+    dm_fiscal = new Tdm_fiscal(&app);
+    dm_controle = new Tdm_controle(&app);
+    dm_reports = new Tdm_reports(&app);
+    frmprincipalpdv = new Tfrmprincipalpdv;
+    FrmPrincipal = new TFrmPrincipal;
+
+    const QString titulo = QStringLiteral("Quenza PDV");
+    QApplication::setApplicationDisplayName(titulo);
+    TMessageService::SetTitle(titulo);
+
+    int rc = 0;
+    if (dm_global->CARREGASESSAO() && !dm_global->ENCERRANDO()) {
+        frmprincipalpdv->show();
+        rc = app.exec();
+    }
+    delete FrmPrincipal;
+    delete frmprincipalpdv;
+    return rc;
 }

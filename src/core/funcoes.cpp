@@ -1,6 +1,13 @@
 #include "core/funcoes.h"
 
+#include "platform/messageservice.h"
+#include "platform/query.h"
+
 #include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QTime>
 #include <QTimeZone>
@@ -137,6 +144,12 @@ bool CONFERESENHA(const QString &digitada, const QString &armazenada)
     return CRYPTO_memcmp(calculado.constData(), esperado.decoded.constData(), kTamHash) == 0;
 }
 
+void LIMPARPARAMETROSQUERY(TDataSet *dataset)
+{
+    if (auto *q = dynamic_cast<TQuery *>(dataset))
+        q->Params().ClearValues();
+}
+
 QString APENASNUMEROSSTR(const QString &texto)
 {
     QString r;
@@ -251,4 +264,17 @@ QString GETHOSTNAME()
     if (::gethostname(buf, sizeof buf - 1) != 0)
         return QString();
     return QString::fromLocal8Bit(buf);
+}
+
+bool EXECWIN(const QString &arquivo, int modo)
+{
+    Q_UNUSED(modo);
+    const QFileInfo info(arquivo);
+    if (!info.exists()) {
+        ShowMessage(QStringLiteral("Não foi possível locallizar o arquivo: \n") + arquivo);
+        return false;
+    }
+    if (info.isFile() && info.isExecutable())
+        return QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath());
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TDataSet;
+
 // Reversible form of the secrets the program must present again (database and proxy
 // passwords): RC4 keyed by the SHA-1 of a key phrase, then Base64. Equal texts give equal results.
 QString ENCRYPT(const QString &texto, int indice);
@@ -24,6 +26,9 @@ bool SENHAEHASH(const QString &armazenada);
 // still in the old reversible form is compared with its DECRYPT (the caller then rewrites it).
 bool CONFERESENHA(const QString &digitada, const QString &armazenada);
 
+// Sets every parameter of a database query to null; other datasets are left unchanged.
+void LIMPARPARAMETROSQUERY(TDataSet *dataset);
+
 template <typename T>
 T IIF(bool condicao, const T &seVerdadeiro, const T &seFalso)
 {
@@ -40,6 +45,14 @@ QDateTime FORMATODATAHORAQUERY(int hora, int minuto, int segundo, const QDateTim
 QDateTime FORMATODATAHORAQUERY(int segundo, const QDateTime &dataHora);
 QStringList STR2TSTRING(const QString &texto);
 QString CONVERTE(const QString &texto);
+
+// Show modes of EXECWIN (the desktop decides how the started program's window appears).
+enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3 };
+
+// Starts a file with the system's "open" action: an executable file runs as a new process,
+// any other file opens in the program the desktop associates with it. A missing file shows
+// "Não foi possível locallizar o arquivo: " and its name on a new line. True when started.
+bool EXECWIN(const QString &arquivo, int modo = SW_SHOWNORMAL);
 
 // This computer's name as the operating system reports it; empty when it cannot be read.
 QString GETHOSTNAME();
