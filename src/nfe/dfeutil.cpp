@@ -184,8 +184,12 @@ QString SIGNATUREELEMENT(const QString &URI, bool AddX509Data, const QString &Id
 QString ENCONTRARURI(const QString &AXML, const QString &docElement, const QString &IdAttr)
 {
     qsizetype inicio = 0;
-    if (!docElement.isEmpty())
-        inicio = qMax<qsizetype>(0, AXML.indexOf(QLatin1Char('<') + docElement));
+    if (!docElement.isEmpty()) {
+        // Without that element there is no id of it to refer to.
+        inicio = AXML.indexOf(QLatin1Char('<') + docElement);
+        if (inicio < 0)
+            return {};
+    }
     const QString attr = IdAttr + QLatin1Char('=');
     const qsizetype pos = AXML.indexOf(attr, inicio);
     if (pos < 0)

@@ -119,6 +119,8 @@ TEST(DFeUtil, SignatureHelpers)
     EXPECT_EQ(ENCONTRARURI("<a Id=\"x\"><infNFe versao=\"4.00\" Id=\"NFe35\"/></a>", "infNFe"), "NFe35");
     EXPECT_EQ(ENCONTRARURI("<infEvento id=\"ID1\"/>", "infEvento", "id"), "ID1");
     EXPECT_EQ(ENCONTRARURI("<infNFe versao=\"4.00\"/>", "infNFe"), "");
+    EXPECT_EQ(ENCONTRARURI("<infEvento Id=\"ID1\"/>", "infNFe"), "");
+    EXPECT_EQ(ENCONTRARURI("<a Id=\"A1\"/>", ""), "A1");
     EXPECT_THROW(ENCONTRARURI("<infNFe Id=NFe35>", "infNFe"), EQzDFeException);
     try {
         ENCONTRARURI("<infNFe Id=\"NFe35>", "infNFe");
