@@ -1,5 +1,7 @@
 #include "platform/currencyedit.h"
 
+#include "platform/messageservice.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -67,6 +69,16 @@ TCurrencyEdit::TCurrencyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::returnPressed, this, [this] { CommitText(); });
+    // Text that already reads as an amount is the value at once (a save by shortcut key,
+    // with the focus still here, takes what is shown); the text itself is left as typed.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        bool ok = false;
+        const std::optional<qint64> v = ParseValue(t, m_decimals, &ok);
+        if (ok && v != m_value) {
+            m_value = v;
+            emit ValueChanged();
+        }
+    });
 }
 
 std::optional<qint64> TCurrencyEdit::ParseValue(const QString &text, int decimals, bool *ok)
@@ -250,5 +262,5 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent *event)
 
 void TCurrencyEdit::ShowInvalid(const QString &message)
 {
-    Q_UNUSED(message); // routed to the message service once it is in
+    ShowMessage(message);
 }

@@ -37,7 +37,7 @@ public:
     QString InvalidMessage(const QString &text) const;
 
 signals:
-    // The value changed by typing (after the text was taken) or by SetValue.
+    // The value changed: typed text that reads as an amount, or SetValue.
     void ValueChanged();
 
 protected:

@@ -274,6 +274,18 @@ QVariant TDataSet::GetFieldValue(int index) const
     return r->values[index];
 }
 
+QVariant TDataSet::RowValue(int row, int fieldIndex) const
+{
+    if (!Active() || row < 0 || row >= int(m_view.size()))
+        return {};
+    const TRecord *r = m_view[size_t(row)].get();
+    if (Editing() && row == m_cur)
+        r = &m_editBuf;
+    if (fieldIndex < 0 || fieldIndex >= r->values.size())
+        return {};
+    return r->values[fieldIndex];
+}
+
 QVariant TDataSet::GetOldFieldValue(int index) const
 {
     CheckActive();

@@ -81,6 +81,10 @@ public:
     bool Locate(const QString &fields, const QVariantList &values, TLocateOptions options = 0);
     // Value of resultField in the first row matching, without moving; null when none.
     QVariant Lookup(const QString &keyFields, const QVariantList &keyValues, const QString &resultField);
+    // Value of a field in a row of the view (0-based, as the cursor walks it) without moving
+    // the cursor; the row being edited gives its pending values. Grids and lookup lists read
+    // rows through it so that no scroll event fires.
+    QVariant RowValue(int row, int fieldIndex) const;
 
     TBookmark GetBookmark() const;
     void GotoBookmark(TBookmark bookmark);

@@ -7,19 +7,6 @@ TDBCurrencyEdit::TDBCurrencyEdit(QWidget *parent) : TCurrencyEdit(parent)
     m_link.OnDataChange = [this] { LoadField(); };
     m_link.OnEditingChange = [this] { StateChanged(); };
     connect(this, &TCurrencyEdit::ValueChanged, this, &TDBCurrencyEdit::WriteValue);
-    // Typed text that already reads as an amount goes to the field at once, so a save by
-    // shortcut key (focus still here) posts what is shown.
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
-        bool ok = false;
-        const std::optional<qint64> v = ParseValue(t, DecimalPlaces(), &ok);
-        if (ok && !m_link.Write([&](TField &f) {
-                if (v)
-                    f.SetAsDecimal(ToDecimalText(*v, DecimalPlaces()));
-                else
-                    f.Clear();
-            }))
-            LoadField();
-    });
     setReadOnly(true);
 }
 

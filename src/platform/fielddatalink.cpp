@@ -1,6 +1,7 @@
 #include "platform/fielddatalink.h"
 
 #include "platform/datasource.h"
+#include "platform/query.h"
 
 void TFieldDataLink::SetFieldName(const QString &name)
 {
@@ -30,6 +31,8 @@ bool TFieldDataLink::CanModify() const
 {
     TField *f = Field();
     if (!f || f->ReadOnly() || f->Calculated() || !DataSource()->Enabled())
+        return false;
+    if (auto *q = dynamic_cast<TQuery *>(DataSet()); q && q->ReadOnly())
         return false;
     return Editing() || DataSource()->AutoEdit();
 }
@@ -63,6 +66,9 @@ void TFieldDataLink::Changed()
 {
     if (OnDataChange)
         OnDataChange();
+    // The source's settings (AutoEdit, read-only) may have changed since the last look.
+    if (OnEditingChange)
+        OnEditingChange();
 }
 
 void TFieldDataLink::ActiveChanged()

@@ -185,7 +185,8 @@ void TQuery::InternalOpen(std::vector<TRecordPtr> &rows)
         const QSqlField sf = rec.field(i);
         const bool isNew = !FindField(sf.name());
         TField *f = DefineField(sf.name(), typeOfColumn(sf));
-        f->SetSize(int(sf.length()));
+        // Text lengths come in bytes of the connection's character set (utf8mb4: 4 a character).
+        f->SetSize(f->DataType() == TFieldType::ftString ? int(sf.length()) / 4 : int(sf.length()));
         if (f->DataType() == TFieldType::ftBCD)
             f->SetDecimals(sf.precision());
         f->m_originTable = sf.tableName();

@@ -424,3 +424,44 @@ TEST(MemTable, HoldsRowsInMemory)
     m.Close();
     EXPECT_THROW(m.FieldByName(QStringLiteral("descricao")).AsString(), EDatabaseError);
 }
+
+TEST_F(PlatformDbTest, TextFieldSizeIsInCharacters)
+{
+    db().exec(QStringLiteral("CREATE TABLE t (a VARCHAR(30), b CHAR(1), c VARCHAR(10) CHARACTER SET latin1, n INT)"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("select * from t"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("a")).Size(), 30);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("b")).Size(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("c")).Size(), 10);
+}
+
+TEST_F(PlatformDbTest, RowValueReadsAnyRowWithoutMovingTheCursor)
+{
+    db().exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, nome VARCHAR(10))"));
+    db().exec(QStringLiteral("INSERT INTO t VALUES (1, 'A'), (2, 'B'), (3, 'C')"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("select * from t order by id"));
+    int scrolls = 0;
+    q.AfterScroll = [&](TDataSet &) { ++scrolls; };
+    EXPECT_FALSE(q.RowValue(0, 0).isValid()); // closed
+    q.Open();
+    scrolls = 0;
+    const int nome = q.FieldByName(QStringLiteral("nome")).Index();
+    q.SetIndexFieldNames(QStringLiteral("nome Desc"));
+    EXPECT_EQ(q.RowValue(0, nome).toString(), QStringLiteral("C"));   // view order
+    EXPECT_EQ(q.RowValue(2, nome).toString(), QStringLiteral("A"));
+    EXPECT_FALSE(q.RowValue(3, nome).isValid());
+    EXPECT_FALSE(q.RowValue(-1, nome).isValid());
+    EXPECT_FALSE(q.RowValue(0, 99).isValid());
+    q.Last();
+    scrolls = 0;
+    q.Edit();
+    q.FieldByName(QStringLiteral("nome")).SetAsString(QStringLiteral("Z"));
+    EXPECT_EQ(q.RowValue(2, nome).toString(), QStringLiteral("Z"));   // pending values of the row in edit
+    EXPECT_EQ(q.RowValue(1, nome).toString(), QStringLiteral("B"));
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_EQ(scrolls, 0);
+    q.Cancel();
+    EXPECT_EQ(q.RowValue(2, nome).toString(), QStringLiteral("A"));
+}
