@@ -169,10 +169,13 @@ void TDBGrid::SetFilterText(const QString &text)
                     return;
             }
             accept = false;
+            // The texts as the cells show them.
             for (int c = 0; c < m_model->columnCount() && !accept; ++c) {
-                TField *f = d.FindField(m_model->Columns()[m_model->ColumnIndex(c)].FieldName);
-                if (f)
-                    accept = TDBGridModel::FormatValue(*f, f->Value(), f->DisplayFormat()).contains(needle, Qt::CaseInsensitive);
+                const TDBGridColumn &col = m_model->Columns()[m_model->ColumnIndex(c)];
+                if (TField *f = d.FindField(col.FieldName)) {
+                    const QString format = col.DisplayFormat.isEmpty() ? f->DisplayFormat() : col.DisplayFormat;
+                    accept = TDBGridModel::FormatValue(*f, f->Value(), format).contains(needle, Qt::CaseInsensitive);
+                }
             }
         };
         ds->SetFiltered(false);
