@@ -65,6 +65,8 @@ void TDBGridModel::Reset()
 {
     beginResetModel();
     Rebuild();
+    TDataSet *ds = DataSet();
+    m_rows = ds ? ds->RecordCount() : 0;
     endResetModel();
     emit FooterChanged();
     emit CurrentRowChanged(CurrentRow());
@@ -90,8 +92,9 @@ void TDBGridModel::Rebuild()
 
 void TDBGridModel::RowChanged()
 {
+    TDataSet *ds = DataSet();
     const int row = CurrentRow();
-    if (row < 0 || row >= rowCount()) {
+    if (row < 0 || !ds || ds->RecordCount() != m_rows) {
         Reset();
         return;
     }
@@ -259,10 +262,7 @@ bool TDBGridModel::IsChecked(int row, int column) const
 
 int TDBGridModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
-        return 0;
-    TDataSet *ds = DataSet();
-    return ds ? ds->RecordCount() : 0;
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int TDBGridModel::columnCount(const QModelIndex &parent) const

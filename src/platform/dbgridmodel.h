@@ -82,4 +82,5 @@ private:
     bool m_autoColumns = true;
     QVector<int> m_shown; // shown column -> index in m_columns
     bool m_readOnly = false;
+    int m_rows = 0; // rows as the views know them (set on reset)
 };

@@ -46,25 +46,25 @@ bool TFieldDataLink::Edit()
 
 bool TFieldDataLink::Write(const std::function<void(TField &)> &write)
 {
+    // The control already shows what it writes: it is not reloaded meanwhile, not even when
+    // the edit starts a new row (Edit on an empty dataset inserts).
+    struct Guard {
+        bool &flag;
+        explicit Guard(bool &f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(m_writing);
     if (!Edit())
         return false;
     TField *f = Field();
     if (!f)
         return false;
-    m_writing = true;
-    try {
-        write(*f);
-    } catch (...) {
-        m_writing = false;
-        throw;
-    }
-    m_writing = false;
+    write(*f);
     return true;
 }
 
 void TFieldDataLink::Changed()
 {
-    if (OnDataChange)
+    if (OnDataChange && !m_writing)
         OnDataChange();
     // The source's settings (AutoEdit, read-only) may have changed since the last look.
     if (OnEditingChange)
@@ -84,8 +84,6 @@ void TFieldDataLink::DataSetScrolled() { Changed(); }
 
 void TFieldDataLink::RecordChanged(TField *field)
 {
-    if (m_writing)
-        return;
     if (!field || field == Field())
         Changed();
 }

@@ -272,3 +272,21 @@ TEST_F(DbControlsTest, ImageShowsAndStoresABlobPicture)
     q.Post();
     EXPECT_TRUE(db().scalar(QStringLiteral("select foto from prod where id = 1")).isNull());
 }
+
+TEST_F(DbControlsTest, TypingIntoAnEmptyListStartsANewRow)
+{
+    q.SetSQL(QStringLiteral("select * from prod where id < 0"));
+    TDBEdit e;
+    e.SetDataSource(&ds);
+    e.SetDataField(QStringLiteral("descricao"));
+    TDBEdit other;
+    other.SetDataSource(&ds);
+    other.SetDataField(QStringLiteral("descricao"));
+    q.Open();
+    TypeText(&e, QStringLiteral("NOVO"));
+    EXPECT_EQ(q.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(e.text(), QStringLiteral("NOVO"));
+    EXPECT_EQ(other.text(), QStringLiteral("NOVO"));
+    q.Post();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from prod where descricao = 'NOVO'")).toInt(), 1);
+}
