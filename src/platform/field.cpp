@@ -501,9 +501,10 @@ QByteArray TField::AsBytes() const
     return v.toByteArray();
 }
 
-QString TField::DisplayText() const
+QString TField::DisplayText() const { return DisplayTextOf(Value()); }
+
+QString TField::DisplayTextOf(const QVariant &v) const
 {
-    const QVariant v = Value();
     if (!v.isValid() || v.isNull())
         return {};
     switch (m_type) {
@@ -511,24 +512,34 @@ QString TField::DisplayText() const
     case TFieldType::ftBCD:
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
+    case TFieldType::ftLargeint: {
+        const double d = m_type == TFieldType::ftBCD ? double(Fixed4FromDecimal(v.toString())) / 10000.0 : v.toDouble();
         if (!m_displayFormat.isEmpty())
-            return FormatFloat(m_displayFormat, AsFloat());
+            return FormatFloat(m_displayFormat, m_type == TFieldType::ftBCD ? v.toString().toDouble() : d);
         if (m_type == TFieldType::ftFloat)
             return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
         if (m_type == TFieldType::ftBCD)
             return v.toString().replace(QLatin1Char('.'), QLatin1Char(','));
         return v.toString();
+    }
     case TFieldType::ftDate:
     case TFieldType::ftDateTime:
-    case TFieldType::ftTime:
+    case TFieldType::ftTime: {
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDate)
+            dt = QDateTime(v.toDate(), QTime(0, 0));
+        else if (v.typeId() == QMetaType::QTime)
+            dt = QDateTime(QDate(1899, 12, 30), v.toTime());
+        else
+            dt = v.toDateTime();
         if (!m_displayFormat.isEmpty())
-            return AsDateTime().toString(QtDateFormat(m_displayFormat));
-        return AsString();
+            return dt.toString(QtDateFormat(m_displayFormat));
+        return VariantToString(v);
+    }
     case TFieldType::ftBlob:
         return QStringLiteral("(BLOB)");
     default:
-        return AsString();
+        return VariantToString(v);
     }
 }
 

@@ -74,6 +74,8 @@ public:
     bool AsBoolean() const;
     QByteArray AsBytes() const;
     QString DisplayText() const;
+    // DisplayText of a stored value of this field (another row's, for grids).
+    QString DisplayTextOf(const QVariant &value) const;
 
     // Writing (the dataset must be in edit or insert state; calculated fields only from the
     // OnCalcFields handler).

@@ -162,6 +162,17 @@ TEST_F(DatasetTest, CursorAndLocate)
         EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), c.expectedId ? c.expectedId : 1) << c.fields;
     }
     EXPECT_EQ(q.Lookup(QStringLiteral("id"), {3}, QStringLiteral("descricao")).toString(), QStringLiteral("café"));
+    // a grid reads any row without moving the cursor
+    q.First();
+    TField &preco = q.FieldByName(QStringLiteral("preco"));
+    preco.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    EXPECT_EQ(q.DisplayTextAt(2, preco.Index()), QStringLiteral("15,00"));
+    EXPECT_EQ(q.ValueAt(1, q.FieldByName(QStringLiteral("descricao")).Index()).toString(), QStringLiteral("Feijão"));
+    EXPECT_EQ(q.CurrentRow(), 0);
+    q.Edit();
+    preco.SetAsFloat(1234.5);
+    EXPECT_EQ(q.DisplayTextAt(0, preco.Index()), QStringLiteral("1.234,50"));
+    q.Cancel();
     EXPECT_THROW(q.Locate(QStringLiteral("nada"), QVariant(1)), EDatabaseError);
 }
 
