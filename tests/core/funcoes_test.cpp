@@ -1,4 +1,5 @@
 #include "core/funcoes.h"
+#include "platform/query.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,17 @@ TEST(Texto, LinesAndVisibleCommandText)
 TEST(Sistema, HostName)
 {
     EXPECT_FALSE(GETHOSTNAME().isEmpty());
+}
+
+TEST(Consulta, ClearingParametersTouchesOnlyQueries)
+{
+    TQuery q;
+    q.SetSQL(QStringLiteral("select 1 from dual where :a = 1 and :b = 2"));
+    q.ParamByName(QStringLiteral("a")).SetAsInteger(1);
+    q.ParamByName(QStringLiteral("b")).SetAsString(QStringLiteral("x"));
+    LIMPARPARAMETROSQUERY(&q);
+    EXPECT_EQ(q.Params().Count(), 2);
+    EXPECT_TRUE(q.ParamByName(QStringLiteral("a")).IsNull());
+    EXPECT_TRUE(q.ParamByName(QStringLiteral("b")).IsNull());
+    LIMPARPARAMETROSQUERY(nullptr); // nothing to clear
 }
