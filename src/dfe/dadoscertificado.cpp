@@ -1,6 +1,6 @@
 #include "dfe/dadoscertificado.h"
 
-#include "dfe/documentosfiscais.h"
+#include "nfe/auxiliar.h"
 
 void TDadosCertificado::SetSubjectName(const QString &value)
 {
@@ -40,8 +40,8 @@ QString TDadosCertificado::CNPJDoSubject(const QString &subject)
     const qsizetype colon = subject.indexOf(QLatin1Char(':'), cn + 3);
     if (colon < 0)
         return {};
-    const QString digits = QzSomenteDigitos(subject.mid(colon + 1, 14));
-    if (QzValidarCNPJ(digits) || QzValidarCPF(digits))
+    const QString digits = QzSoNumeros(subject.mid(colon + 1, 14));
+    if (VALIDARCNPJ(digits) || VALIDARCPF(digits))
         return digits;
     return {};
 }

@@ -5,8 +5,8 @@
 #include "dfe/dfesendthread.h"
 #include "dfe/dfesslxmlsignlibxml2.h"
 #include "dfe/dfewincrypt.h"
-#include "dfe/documentosfiscais.h"
 #include "dfe/strcrypt.h"
+#include "nfe/auxiliar.h"
 #include "nfe/eqzdfeexception.h"
 
 #include <QBuffer>
@@ -362,13 +362,13 @@ bool TDFeSSL::CARREGARCERTIFICADOPUBLICO(const QString &dadosX509Base64)
 
 void TDFeSSL::VALIDARCNPJCERTIFICADO(const QString &cnpjDocumento)
 {
-    const QString doc = QzSomenteDigitos(cnpjDocumento);
+    const QString doc = QzSoNumeros(cnpjDocumento);
     if (doc.size() != 14)
         return;
-    const QString cert = QzSomenteDigitos(GETCERTCNPJ());
+    const QString cert = QzSoNumeros(GETCERTCNPJ());
     if (cert.size() != 14)
         return;
-    if (!QzValidarCNPJ(doc))
+    if (!VALIDARCNPJ(doc))
         throw EQzDFeException(QStringLiteral("Erro CNPJ Documento: CNPJ inválido"));
     if (doc.left(8) != cert.left(8))
         throw EQzDFeException(QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));

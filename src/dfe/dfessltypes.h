@@ -1,6 +1,7 @@
 #pragma once
 // Choices and kinds of the signing and transport facade; the ordinals are the values kept in
 // the settings, so members must never be reordered.
+#include "nfe/ssldgst.h"
 
 enum TSSLCryptLib { cryNone = 0, cryOpenSSL = 1, cryCapicom = 2, cryWinCrypt = 3 };
 
@@ -13,10 +14,7 @@ enum TSSLType {
     LT_TLSv1_2 = 5, LT_TLSv1_3 = 6, LT_SSHv2 = 7
 };
 
-enum TSSLDgst {
-    dgstMD2 = 0, dgstMD4 = 1, dgstMD5 = 2, dgstRMD160 = 3, dgstSHA = 4,
-    dgstSHA1 = 5, dgstSHA256 = 6, dgstSHA512 = 7
-};
+// TSSLDgst (digest of new signatures) is shared with the signature template of the model.
 
 // 0 hexadecimal text, 1 Base64 text, 2 the raw digest bytes.
 enum TSSLHashOutput { outHexa = 0, outBase64 = 1, outBinary = 2 };

@@ -1,13 +1,12 @@
 #include "dfe/dfesslxmlsignclass.h"
 
 #include "dfe/dfessl.h"
+#include "nfe/dfeutil.h"
 #include "nfe/eqzdfeexception.h"
 
 namespace {
 const QString kDSig = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
 const QString kDSigMore = QStringLiteral("http://www.w3.org/2001/04/xmldsig-more#");
-const QString kXmlEnc = QStringLiteral("http://www.w3.org/2001/04/xmlenc#");
-const QString kC14N = QStringLiteral("http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
 
 // The XML declaration at the start of the text, or empty.
 QString declaracao(const QString &xml)
@@ -44,71 +43,17 @@ bool TDFeSSLXmlSignClass::VerificarAssinatura(const QString &, QString &, const 
     throw EQzDFeException(QStringLiteral("\"ValidarAssinatura\" não suportado em: ") + ClassName());
 }
 
-QString TDFeSSLXmlSignClass::SignatureElementTemplate(const QString &uri, bool addX509Data,
-                                                      const QString &idSignature, TSSLDgst digest)
-{
-    QString metodo, digestMetodo;
-    switch (digest) {
-    case dgstSHA256:
-        metodo = kDSigMore + QStringLiteral("rsa-sha256");
-        digestMetodo = kXmlEnc + QStringLiteral("sha256");
-        break;
-    case dgstSHA512:
-        metodo = kDSigMore + QStringLiteral("rsa-sha512");
-        digestMetodo = kXmlEnc + QStringLiteral("sha512");
-        break;
-    default:
-        metodo = kDSig + QStringLiteral("rsa-sha1");
-        digestMetodo = kDSig + QStringLiteral("sha1");
-        break;
-    }
-    QString s = QStringLiteral("<Signature xmlns=\"") + kDSig + QLatin1Char('"') + idSignature
-                + QStringLiteral("><SignedInfo><CanonicalizationMethod Algorithm=\"") + kC14N
-                + QStringLiteral("\"/><SignatureMethod Algorithm=\"") + metodo
-                + QStringLiteral("\"/><Reference URI=\"") + (uri.isEmpty() ? QString() : QLatin1Char('#') + uri)
-                + QStringLiteral("\"><Transforms><Transform Algorithm=\"") + kDSig
-                + QStringLiteral("enveloped-signature\"/><Transform Algorithm=\"") + kC14N
-                + QStringLiteral("\"/></Transforms><DigestMethod Algorithm=\"") + digestMetodo
-                + QStringLiteral("\"/><DigestValue></DigestValue></Reference></SignedInfo>"
-                                 "<SignatureValue></SignatureValue><KeyInfo>");
-    if (addX509Data)
-        s += QStringLiteral("<X509Data><X509Certificate></X509Certificate></X509Data>");
-    s += QStringLiteral("</KeyInfo></Signature>");
-    return s;
-}
-
-QString TDFeSSLXmlSignClass::EncontrarURI(const QString &xml, const QString &docElement, const QString &idAttr)
-{
-    const QString attr = (idAttr.isEmpty() ? QStringLiteral("Id") : idAttr) + QLatin1Char('=');
-    qsizetype from = 0;
-    if (!docElement.isEmpty()) {
-        from = xml.indexOf(QLatin1Char('<') + docElement);
-        if (from < 0)
-            from = 0;
-    }
-    const qsizetype at = xml.indexOf(attr, from);
-    if (at < 0)
-        return {};
-    const qsizetype q1 = xml.indexOf(QLatin1Char('"'), at + attr.size());
-    if (q1 < 0)
-        throw EQzDFeException(QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
-    const qsizetype q2 = xml.indexOf(QLatin1Char('"'), q1 + 1);
-    if (q2 < 0)
-        throw EQzDFeException(QStringLiteral("Não encontrei inicio do URI: aspas final"));
-    return xml.mid(q1 + 1, q2 - q1 - 1);
-}
-
 QString TDFeSSLXmlSignClass::ADICIONARSIGNATUREELEMENT(const QString &conteudoXML, bool addX509Data,
                                                        const QString &docElement, const QString &idSignature,
                                                        const QString &idAttr)
 {
-    const QString uri = EncontrarURI(conteudoXML, docElement, idAttr);
+    const QString uri = ENCONTRARURI(conteudoXML, docElement, idAttr.isEmpty() ? QStringLiteral("Id") : idAttr);
     const QString tag = QStringLiteral("</") + docElement + QLatin1Char('>');
     const qsizetype pos = conteudoXML.lastIndexOf(tag);
     if (pos < 0)
         throw EQzDFeException(QStringLiteral("Não encontrei final do elemento: ") + tag);
     QString out = conteudoXML;
-    out.insert(pos, SignatureElementTemplate(uri, addX509Data, idSignature, m_dfeSSL->SSLDgst));
+    out.insert(pos, SIGNATUREELEMENT(uri, addX509Data, idSignature, m_dfeSSL->SSLDgst));
     return out;
 }
 

@@ -30,11 +30,6 @@ public:
     static QString AJUSTARXMLASSINADO(const QString &conteudoXML, const QString &x509DER = {});
     static TSSLDgst GETSIGNDIGESTALGORITHM(const QString &conteudoXML);
 
-    // The empty XMLDSig template and the Id the reference points to.
-    static QString SignatureElementTemplate(const QString &uri, bool addX509Data, const QString &idSignature,
-                                            TSSLDgst digest);
-    static QString EncontrarURI(const QString &xml, const QString &docElement, const QString &idAttr);
-
     TDFeSSL *DFeSSL() const { return m_dfeSSL; }
 
 private:

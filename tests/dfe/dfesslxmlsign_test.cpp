@@ -1,6 +1,7 @@
 // Enveloped XML signatures and schema checks, cross-checked with xmlsec1 and xmllint.
 #include "dfe/dfessl.h"
 #include "dfe/dfesslxmlsignclass.h"
+#include "nfe/dfeutil.h"
 #include "nfe/eqzdfeexception.h"
 #include "support/testcerts.h"
 
@@ -127,7 +128,7 @@ TEST_P(SignDocuments, VerifiedIndependentlyAndValidAgainstTheSchema)
     EXPECT_FALSE(signedXml.contains(QLatin1Char('\n')));
     EXPECT_EQ(signedXml.count(QStringLiteral("<Signature ")), 1);
     EXPECT_TRUE(signedXml.contains(QStringLiteral("</Signature></") + QString::fromLatin1(c.docElement) + QLatin1Char('>')));
-    EXPECT_TRUE(signedXml.contains(QStringLiteral("<Reference URI=\"#") + TDFeSSLXmlSignClass::EncontrarURI(*c.xml, QString::fromLatin1(c.docElement), {}) + QLatin1Char('"')));
+    EXPECT_TRUE(signedXml.contains(QStringLiteral("<Reference URI=\"#") + ENCONTRARURI(*c.xml, QString::fromLatin1(c.docElement)) + QLatin1Char('"')));
 
     QString msg;
     EXPECT_TRUE(ssl.VERIFICARASSINATURA(signedXml, msg, QString::fromLatin1(c.infElement))) << msg.toStdString();
