@@ -56,6 +56,25 @@ BEGIN
   IF NEW.dtcadastro IS NULL THEN SET NEW.dtcadastro = sysdate(); END IF;
 END//
 
+-- Rows rewritten with every column listed keep their flags when a column is sent empty.
+CREATE TRIGGER tg_movimento_bu BEFORE UPDATE ON movimento FOR EACH ROW
+BEGIN
+  IF NEW.origempedido IS NULL THEN SET NEW.origempedido = nvl(OLD.origempedido, 0); END IF;
+  IF NEW.idstatusmovimento IS NULL THEN SET NEW.idstatusmovimento = nvl(OLD.idstatusmovimento, 0); END IF;
+  IF NEW.seqitem IS NULL THEN SET NEW.seqitem = nvl(OLD.seqitem, 0); END IF;
+END//
+
+CREATE TRIGGER tg_movimento_produto_bu BEFORE UPDATE ON movimento_produto FOR EACH ROW
+BEGIN
+  IF NEW.estoquebaixado IS NULL THEN SET NEW.estoquebaixado = nvl(OLD.estoquebaixado, 0); END IF;
+  IF NEW.flgimpresso IS NULL THEN SET NEW.flgimpresso = nvl(OLD.flgimpresso, 0); END IF;
+END//
+
+CREATE TRIGGER tg_fin_lancvenda_bu BEFORE UPDATE ON fin_lancvenda FOR EACH ROW
+BEGIN
+  IF NEW.cancelada IS NULL THEN SET NEW.cancelada = nvl(OLD.cancelada, 0); END IF;
+END//
+
 -- Unit factor: how many control units one unit of the item holds (1 for the product's own unit).
 CREATE FUNCTION fn_fator_unidade(pidproduto INT, pidest_unidade INT) RETURNS DECIMAL(15,4)
 READS SQL DATA
@@ -569,12 +588,13 @@ END//
 
 DELIMITER ;
 
--- One row per product with lookup names, unit symbol, PDV bar code and current prices.
+-- One row per product with lookup names, unit symbol, PDV bar code and current prices. The wholesale
+-- pair is given as qtd_min_atacado_p / desc_venda_atacado_p: callers put a running promotion over it.
 CREATE VIEW vw_produto AS
 SELECT p.idproduto, p.idempresa, p.dtcadastro, p.idusuariocad, p.codbarras, p.codreferencia, p.codfabricante,
        p.idclassificacao_produto, p.descricao, p.descricao_curta, p.idest_grupo_produto, p.idest_subgrupo_produto,
        p.idest_unidade, p.validade_dias, p.idfabricante_produto, p.idmarca_produto, p.habvenda, p.opcaocombo,
-       p.preco_custo, p.qtd_min_atacado, p.perc_desc_atacado, p.perc_desc_unit, p.obspreco, p.EAN, p.ncm, p.cest,
+       p.preco_custo, p.perc_desc_atacado, p.perc_desc_unit, p.obspreco, p.EAN, p.ncm, p.cest,
        p.habestoque, p.habestoque_combinacoes, p.habvenda_estnegativo, p.estoqueminimo, p.imagem, p.caracteristica,
        p.observacao, p.ativo, p.dtalteracao, p.idusuarioalt, p.idpdv_catalogo, p.imppreparo, p.itemcomissao,
        p.tipoproduto, p.codbalanca,

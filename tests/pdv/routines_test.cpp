@@ -78,6 +78,16 @@ TEST_F(RoutinesTest, InsertDefaultsSurviveExplicitNulls)
     db().exec("INSERT INTO movimento_produto (idmovimento, item, estoquebaixado, flgimpresso) VALUES (1, 1, NULL, NULL)");
     EXPECT_EQ(integer("SELECT cancelada FROM fin_lancvenda"), 0);
     EXPECT_EQ(integer("SELECT estoquebaixado + flgimpresso FROM movimento_produto"), 0);
+
+    // An update that sends the flags empty keeps them.
+    db().exec("UPDATE movimento SET origempedido = 3, seqitem = 4");
+    db().exec("UPDATE movimento SET origempedido = NULL, idstatusmovimento = NULL, seqitem = NULL");
+    EXPECT_EQ(text("SELECT CONCAT(origempedido, idstatusmovimento, seqitem) FROM movimento"), "304");
+    db().exec("UPDATE movimento_produto SET estoquebaixado = 1, flgimpresso = 1");
+    db().exec("UPDATE movimento_produto SET estoquebaixado = NULL, flgimpresso = NULL");
+    db().exec("UPDATE fin_lancvenda SET cancelada = NULL");
+    EXPECT_EQ(text("SELECT CONCAT(estoquebaixado, flgimpresso) FROM movimento_produto"), "11");
+    EXPECT_EQ(integer("SELECT cancelada FROM fin_lancvenda"), 0);
 }
 
 TEST_F(RoutinesTest, SaleStockGoesOutOnceAndComesBackOnce)
