@@ -764,23 +764,6 @@ QVariant TDataSet::Lookup(const QString &keyFields, const QVariantList &keyValue
     return {};
 }
 
-QVariant TDataSet::ValueAt(int row, int fieldIndex) const
-{
-    CheckActive();
-    if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
-        return {};
-    if (Editing() && row == m_cur)
-        return m_editBuf.values.value(fieldIndex);
-    return m_view[size_t(row)]->values.value(fieldIndex);
-}
-
-QString TDataSet::DisplayTextAt(int row, int fieldIndex) const
-{
-    if (fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
-        return {};
-    return m_fields[size_t(fieldIndex)]->DisplayTextOf(ValueAt(row, fieldIndex));
-}
-
 TBookmark TDataSet::GetBookmark() const
 {
     if (!Active() || m_cur < 0)

@@ -86,12 +86,6 @@ public:
     // rows through it so that no scroll event fires.
     QVariant RowValue(int row, int fieldIndex) const;
 
-    // Rows by position in the view (0-based), without moving the cursor (grids draw with it).
-    // The row being edited shows its pending values.
-    QVariant ValueAt(int row, int fieldIndex) const;
-    QString DisplayTextAt(int row, int fieldIndex) const;
-    int CurrentRow() const { return m_cur; } // 0-based, -1 when empty
-
     TBookmark GetBookmark() const;
     void GotoBookmark(TBookmark bookmark);
     bool BookmarkValid(TBookmark bookmark) const;

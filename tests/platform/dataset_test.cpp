@@ -166,12 +166,12 @@ TEST_F(DatasetTest, CursorAndLocate)
     q.First();
     TField &preco = q.FieldByName(QStringLiteral("preco"));
     preco.SetDisplayFormat(QStringLiteral("#,##0.00"));
-    EXPECT_EQ(q.DisplayTextAt(2, preco.Index()), QStringLiteral("15,00"));
-    EXPECT_EQ(q.ValueAt(1, q.FieldByName(QStringLiteral("descricao")).Index()).toString(), QStringLiteral("Feijão"));
-    EXPECT_EQ(q.CurrentRow(), 0);
+    EXPECT_EQ(preco.DisplayTextOf(q.RowValue(2, preco.Index())), QStringLiteral("15,00"));
+    EXPECT_EQ(q.RowValue(1, q.FieldByName(QStringLiteral("descricao")).Index()).toString(), QStringLiteral("Feijão"));
+    EXPECT_EQ(q.RecNo(), 1);
     q.Edit();
     preco.SetAsFloat(1234.5);
-    EXPECT_EQ(q.DisplayTextAt(0, preco.Index()), QStringLiteral("1.234,50"));
+    EXPECT_EQ(preco.DisplayTextOf(q.RowValue(0, preco.Index())), QStringLiteral("1.234,50"));
     q.Cancel();
     EXPECT_THROW(q.Locate(QStringLiteral("nada"), QVariant(1)), EDatabaseError);
 }
