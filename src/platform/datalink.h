@@ -25,6 +25,7 @@ protected:
     virtual void DataSetScrolled() {} // the current row changed
     virtual void RecordChanged(TField *) {} // a field of the current row was set
     virtual void EditingChanged() {}  // state changed (browse/edit/insert)
+    virtual void UpdateRecord() {}    // before a post: write what the view still holds
 
 private:
     TDataSource *m_source = nullptr;

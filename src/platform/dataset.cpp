@@ -864,11 +864,21 @@ void TDataSet::CheckRequired()
             throw EDatabaseError(QStringLiteral("O campo '%1' deve ser informado").arg(f->DisplayLabel()));
 }
 
+void TDataSet::UpdateRecord()
+{
+    if (!Editing() || m_disableCount > 0)
+        return;
+    const auto sources = m_dataSources;
+    for (TDataSource *s : sources)
+        s->Notify(TDataEvent::deUpdateRecord, nullptr);
+}
+
 void TDataSet::Post()
 {
     CheckActive();
     if (!Editing())
         return;
+    UpdateRecord();
     DoEvent(BeforePost);
     CheckRequired();
     const bool inserting = m_state == TDataSetState::dsInsert;

@@ -35,7 +35,7 @@
 
 class TDataSource;
 
-enum class TDataEvent { deActiveChange, deDataSetChange, deDataSetScroll, deRecordChange, deUpdateState };
+enum class TDataEvent { deActiveChange, deDataSetChange, deDataSetScroll, deRecordChange, deUpdateState, deUpdateRecord };
 
 class TDataSet : public QObject {
 public:
@@ -99,6 +99,9 @@ public:
     void Cancel();
     void Delete();
     void CheckBrowseMode(); // posts a pending edit
+    // Bound controls write what they still hold (Post does this first); a control whose text
+    // the field cannot take shows why and aborts.
+    void UpdateRecord();
 
     // ---- filters and order
     void SetFiltered(bool filtered);

@@ -85,6 +85,9 @@ void TDataSource::Notify(TDataEvent event, TField *field)
         case TDataEvent::deUpdateState:
             l->EditingChanged();
             break;
+        case TDataEvent::deUpdateRecord:
+            l->UpdateRecord();
+            break;
         }
     }
     switch (event) {
@@ -114,6 +117,8 @@ void TDataSource::Notify(TDataEvent event, TField *field)
         if (OnStateChange)
             OnStateChange(*this);
         emit stateChanged();
+        break;
+    case TDataEvent::deUpdateRecord:
         break;
     }
 }

@@ -1,11 +1,16 @@
 #include "platform/dbcurrencyedit.h"
 
 #include "platform/datasource.h"
+#include "platform/eabort.h"
 
 TDBCurrencyEdit::TDBCurrencyEdit(QWidget *parent) : TCurrencyEdit(parent)
 {
     m_link.OnDataChange = [this] { LoadField(); };
     m_link.OnEditingChange = [this] { StateChanged(); };
+    m_link.OnUpdateRecord = [this] {
+        if (!UpdateRecord())
+            Abort();
+    };
     connect(this, &TCurrencyEdit::ValueChanged, this, &TDBCurrencyEdit::WriteValue);
     setReadOnly(true);
 }

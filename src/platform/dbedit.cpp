@@ -1,6 +1,7 @@
 #include "platform/dbedit.h"
 
 #include "platform/datasource.h"
+#include "platform/eabort.h"
 #include "platform/edatabaseerror.h"
 #include "platform/messageservice.h"
 
@@ -17,6 +18,10 @@ TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
     m_link.OnDataChange = [this] { LoadField(); };
     m_link.OnEditingChange = [this] { UpdateReadOnly(); };
+    m_link.OnUpdateRecord = [this] {
+        if (!UpdateRecord())
+            Abort();
+    };
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::TextEdited);
     setReadOnly(true);
 }

@@ -88,6 +88,12 @@ void TFieldDataLink::RecordChanged(TField *field)
         Changed();
 }
 
+void TFieldDataLink::UpdateRecord()
+{
+    if (OnUpdateRecord)
+        OnUpdateRecord();
+}
+
 void TFieldDataLink::EditingChanged()
 {
     if (OnEditingChange)

@@ -32,6 +32,8 @@ public:
     std::function<void()> OnDataChange;
     // Read-only/enabled state may have changed.
     std::function<void()> OnEditingChange;
+    // Before a post: the control writes what it still holds (and aborts on text it cannot take).
+    std::function<void()> OnUpdateRecord;
 
 protected:
     void ActiveChanged() override;
@@ -39,6 +41,7 @@ protected:
     void DataSetScrolled() override;
     void RecordChanged(TField *field) override;
     void EditingChanged() override;
+    void UpdateRecord() override;
 
 private:
     void Changed();

@@ -9,6 +9,7 @@
 #include "platform/dbspinedit.h"
 #include "platform/dbtext.h"
 #include "dbcontrolsdb.h"
+#include "platform/eabort.h"
 #include "support/scriptedanswerer.h"
 #include "widgettestutil.h"
 
@@ -289,4 +290,41 @@ TEST_F(DbControlsTest, TypingIntoAnEmptyListStartsANewRow)
     EXPECT_EQ(other.text(), QStringLiteral("NOVO"));
     q.Post();
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from prod where descricao = 'NOVO'")).toInt(), 1);
+}
+
+TEST_F(DbControlsTest, PostStopsOnTextTheFieldCannotTake)
+{
+    TScriptedAnswerer user;
+    QWidget window;
+    auto *preco = new TDBCurrencyEdit(&window);
+    auto *qtd = new TDBEdit(&window);
+    preco->SetDataSource(&ds);
+    preco->SetDataField(QStringLiteral("preco"));
+    qtd->SetDataSource(&ds);
+    qtd->SetDataField(QStringLiteral("qtd"));
+    q.Open();
+
+    // Saved by shortcut key: the focus never left the amount, whose text is garbage.
+    preco->selectAll();
+    TypeText(preco, QStringLiteral("5,5x"));
+    EXPECT_THROW(q.Post(), EAbort);
+    EXPECT_EQ(user.Last(), QStringLiteral("Valor inválido: \"5,5x\".\nInforme um valor como 1.234,56."));
+    EXPECT_EQ(q.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(preco->text(), QStringLiteral("5,50"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select cast(preco as char) from prod where id = 1")).toString(), QStringLiteral("1234.56"));
+    q.Post();   // what the edit now shows
+    EXPECT_EQ(db().scalar(QStringLiteral("select cast(preco as char) from prod where id = 1")).toString(), QStringLiteral("5.50"));
+
+    // A number field typed with letters: the field's own message, nothing written.
+    qtd->selectAll();
+    TypeText(qtd, QStringLiteral("12x"));
+    EXPECT_EQ(q.State(), TDataSetState::dsEdit);
+    user.ClearShown();
+    EXPECT_THROW(q.Post(), EAbort);
+    ASSERT_EQ(user.Shown().size(), 1);
+    EXPECT_TRUE(user.Last().contains(QStringLiteral("12x")));
+    EXPECT_EQ(qtd->text(), QStringLiteral("12"));
+    q.Cancel();
+    EXPECT_EQ(qtd->text(), QStringLiteral("10"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select qtd from prod where id = 1")).toInt(), 10);
 }
