@@ -6,6 +6,7 @@
 #include "platform/dbedit.h"
 #include "platform/dbimage.h"
 #include "platform/dbmemo.h"
+#include "platform/dbradiogroup.h"
 #include "platform/dbspinedit.h"
 #include "platform/dbtext.h"
 #include "dbcontrolsdb.h"
@@ -15,6 +16,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 TEST_F(DbControlsTest, EditShowsTheCurrentRowFollowsScrollingAndWritesOnPost)
@@ -327,4 +329,32 @@ TEST_F(DbControlsTest, PostStopsOnTextTheFieldCannotTake)
     q.Cancel();
     EXPECT_EQ(qtd->text(), QStringLiteral("10"));
     EXPECT_EQ(db().scalar(QStringLiteral("select qtd from prod where id = 1")).toInt(), 10);
+}
+
+TEST_F(DbControlsTest, RadioGroupChecksTheButtonOfTheValue)
+{
+    TDBRadioGroup tipo(QStringLiteral("Tipo"));
+    tipo.SetItems({"Produto", "Insumo", "Kit"}, {"P", "I", "K"}, 2);
+    tipo.SetDataSource(&ds);
+    tipo.SetDataField(QStringLiteral("tipo"));
+    q.Open();
+    EXPECT_EQ(tipo.ItemIndex(), 0);
+    q.Next();
+    EXPECT_EQ(tipo.Value(), QStringLiteral("I"));
+    // A value without a button checks none.
+    q.Edit();
+    q.FieldByName(QStringLiteral("tipo")).SetAsString(QStringLiteral("S"));
+    EXPECT_EQ(tipo.ItemIndex(), -1);
+    q.Cancel();
+    const auto buttons = tipo.findChildren<QRadioButton *>();
+    ASSERT_EQ(buttons.size(), 3);
+    buttons[2]->click();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("tipo")).AsString(), QStringLiteral("K"));
+    q.Post();
+    EXPECT_EQ(db().scalar(QStringLiteral("select tipo from prod where id = 2")).toString(), QStringLiteral("K"));
+
+    ds.SetAutoEdit(false);
+    buttons[0]->click();
+    EXPECT_EQ(tipo.Value(), QStringLiteral("K"));
+    EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
 }
