@@ -736,3 +736,87 @@ TEST(NFeWCabecalho, RetiradaEEntrega)
         "<nro>2</nro><xBairro>Vila</xBairro><cMun>3509502</cMun><xMun>Campinas</xMun><UF>SP</UF><IE>12345</IE></entrega>")))
         << xml.toStdString();
 }
+
+TEST(NFeWAlertas, TextosDosAlertasPorGrupo)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(Doc &)> preparar;
+        const char *alerta;
+    };
+    const Caso casos[] = {
+        {"UF do emitente invalida", [](Doc &d) { d.nfe.Ide->cUF = 99; },
+         "TAG:<ide> ID:B02/cUF(Código do UF (Unidade da Federação)) - Conteúdo inválido."},
+        {"municipio do fato gerador", [](Doc &d) { d.nfe.Ide->cMunFG = 3550309; },
+         "TAG:<ide> ID:B12/cMunFG(Código do Município FG) - Conteúdo inválido."},
+        {"IE do emitente vazia com validacao",
+         [](Doc &d) {
+             d.nfe.Emit->IE.clear();
+             d.w.Opcoes->ValidarInscricoes = true;
+         },
+         "TAG:<emit> ID:C17/IE(Inscrição Estadual) - Nenhum valor informado."},
+        {"nome do emitente curto", [](Doc &d) { d.nfe.Emit->xNome = QStringLiteral("X"); },
+         "TAG:<emit> ID:C03/xNome(Razão Social ou Nome) - Tamanho menor que o mínimo permitido [X]."},
+        {"nota de papel com periodo invalido",
+         [](Doc &d) {
+             auto *ref = d.nfe.Ide->NFref->NEW()->RefNF;
+             ref->cUF = 35;
+             ref->AAMM = QStringLiteral("2613");
+             ref->CNPJ = QStringLiteral("11222333000181");
+             ref->modelo = 1;
+             ref->serie = 1;
+             ref->nNF = 10;
+         },
+         "TAG:<ide><NFref><refNF> ID:B16/AAMM(Ano e Mês) - Periodo inválido."},
+        {"identificacao do campo longa",
+         [](Doc &d) {
+             auto *o = d.nfe.InfAdic->obsCont->NEW();
+             o->xCampo = QStringLiteral("Identificacao muito longa");
+             o->xTexto = QStringLiteral("x");
+         },
+         "TAG:<infAdic> ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."},
+        {"UF de embarque",
+         [](Doc &d) {
+             d.nfe.exporta->UFSaidaPais = QStringLiteral("XX");
+             d.nfe.exporta->xLocExporta = QStringLiteral("Porto");
+         },
+         "TAG:<exporta> ID:ZA02/UFSaidaPais(Sigla da UF onde ocorrerá o embarque dos produtos) - Conteúdo inválido."},
+        {"CNPJ do responsavel tecnico",
+         [](Doc &d) {
+             d.nfe.infRespTec->CNPJ = QStringLiteral("11222333000182");
+             d.nfe.infRespTec->xContato = QStringLiteral("Suporte");
+             d.nfe.infRespTec->email = QStringLiteral("suporte@quenza.com.br");
+             d.nfe.infRespTec->fone = QStringLiteral("1133334444");
+         },
+         "TAG:<infRespTec> ID:#82/CNPJ(CNPJ(MF)) - Conteúdo inválido."},
+        {"cento e vinte e uma parcelas",
+         [](Doc &d) {
+             for (int k = 0; k < 121; ++k) {
+                 auto *dup = d.nfe.Cobr->Dup->NEW();
+                 dup->nDup = QString::number(k + 1);
+                 dup->dVenc = EncodeDate(2027, 1, 1);
+                 dup->vDup = M("1");
+             }
+         },
+         "TAG:<cobr> ID:Y07/dup(Duplicata) - Número de ocorrências maior que o máximo permitido - Máximo 120."},
+    };
+    for (const Caso &c : casos) {
+        Doc d;
+        c.preparar(d);
+        EXPECT_FALSE(d.w.GERARXML()) << c.nome;
+        EXPECT_TRUE(d.alertas().contains(QString::fromUtf8(c.alerta)))
+            << c.nome << "\n" << d.alertas().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(NFeWAlertas, NovecentosENoventaEUmItensSaoTodosEscritosComUmAlerta)
+{
+    Doc d(65);
+    for (int n = 2; n <= 991; ++n)
+        AdicionarItem(d.nfe, n, "1", "Item", "1", 1, "1.00");
+    const QString xml = d.xml();
+    EXPECT_EQ(xml.count(QStringLiteral("<det nItem=")), 991);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<det nItem=\"991\">")));
+    EXPECT_EQ(d.alertas().join(QLatin1Char('\n')).toStdString(),
+              "TAG: ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 990.");
+}
