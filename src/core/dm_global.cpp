@@ -128,14 +128,24 @@ Tdm_global::Tdm_global(QObject *parent) : QObject(parent)
     IniciarProcesso = [](const QString &programa, const QStringList &argumentos) {
         return QProcess::startDetached(programa, argumentos);
     };
-    EscolherImagem = [] {
-        return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                            QStringLiteral("Jpeg (*.jpeg *.jpg)"));
-    };
+    OpenPictureDialog1 = new QFileDialog;
+    OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
+    OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenPictureDialog1->setNameFilter(QStringLiteral("Jpeg (*.jpeg *.jpg)"));
+    SaveDialog1 = new QFileDialog;
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setNameFilters({QStringLiteral("Todos (*.*)"), QStringLiteral("XML (*.xml)"),
+                                 QStringLiteral("HTML (*.html)"), QStringLiteral("Texto (*.txt)")});
 }
 
 Tdm_global::~Tdm_global()
 {
+    delete OpenPictureDialog1;
+    delete SaveDialog1;
     if (TConnection::Default() == ZConnection1)
         TConnection::SetDefault(nullptr);
     if (dm_global == this)
@@ -427,9 +437,9 @@ void Tdm_global::REFRESHFISCAL()
 
 void Tdm_global::CARREGAARQUIVOIMAGEM(TDataSet *dataset, const QString &campo)
 {
-    const QString arquivo = EscolherImagem ? EscolherImagem() : QString();
-    if (arquivo.isEmpty())
+    if (TModalRunner::ShowModal(OpenPictureDialog1) != mrOk || OpenPictureDialog1->selectedFiles().isEmpty())
         return;
+    const QString arquivo = OpenPictureDialog1->selectedFiles().constFirst();
     if (!QFileInfo(arquivo).isFile())
         throw std::runtime_error("Arquivo Inválido !");
     dataset->Edit();

@@ -12,6 +12,7 @@ class TQuery;
 class TDataSet;
 class TDataSource;
 class Tfrmlogin;
+class QFileDialog;
 
 class Tdm_global : public QObject {
 public:
@@ -31,6 +32,10 @@ public:
     TQuery *q_livre;
     TDataSource *ds_sessao_empresa;
     TDataSource *ds_sessao_terminal;
+    // Picture chooser of CARREGAARQUIVOIMAGEM and the shared save dialog for text and XML files;
+    // both are shown through the modal runner.
+    QFileDialog *OpenPictureDialog1;
+    QFileDialog *SaveDialog1;
 
     // ---- session (all 0 at creation)
     int PIDEMPRESA = 0;
@@ -81,8 +86,6 @@ public:
 
     // Set by the program body / tests: starts a detached process (program, arguments).
     std::function<bool(const QString &, const QStringList &)> IniciarProcesso;
-    // Picture chooser of CARREGAARQUIVOIMAGEM (returns the file, empty when cancelled).
-    std::function<QString()> EscolherImagem;
 
     void q_sessao_terminalAfterOpen(TDataSet &ds);
     void q_sessao_usuarioAfterOpen(TDataSet &ds);

@@ -5,6 +5,7 @@
 #include "platform/query.h"
 
 #include <QDateTime>
+#include <QFileDialog>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -350,14 +351,25 @@ TEST_F(SessaoTest, PictureIntoBlobFieldUpTo230Pixels)
     q.SetSQL("select idusuario, foto from usuario where idusuario = 1");
     q.Open();
 
-    QString escolhido = jpeg(231, 100);
-    dm_global->EscolherImagem = [&] { return escolhido; };
+    QString escolhido;
+    auto escolher = [&] {
+        answerer->OnModal([&](QWidget *w) {
+            EXPECT_EQ(w, dm_global->OpenPictureDialog1);
+            if (escolhido.isEmpty())
+                return int(mrCancel);
+            dm_global->OpenPictureDialog1->selectFile(escolhido);
+            return int(mrOk);
+        });
+    };
+    escolhido = jpeg(231, 100);
+    escolher();
     dm_global->CARREGAARQUIVOIMAGEM(&q, "foto");
     EXPECT_EQ(answerer->Last(), QStringLiteral("A resolução da imagem deve ser no máximo 230 x 230"));
     EXPECT_TRUE(q.Editing());
     EXPECT_TRUE(q.FieldByName("foto").IsNull());
 
     escolhido = jpeg(230, 230);
+    escolher();
     dm_global->CARREGAARQUIVOIMAGEM(&q, "foto");
     q.Post();
     QFile f(escolhido);
@@ -365,6 +377,7 @@ TEST_F(SessaoTest, PictureIntoBlobFieldUpTo230Pixels)
     EXPECT_EQ(db().scalar("SELECT foto FROM usuario WHERE idusuario = 1").toByteArray(), f.readAll());
 
     escolhido = dir.filePath("nao-existe.jpg");
+    escolher();
     try {
         dm_global->CARREGAARQUIVOIMAGEM(&q, "foto");
         FAIL();
@@ -372,6 +385,7 @@ TEST_F(SessaoTest, PictureIntoBlobFieldUpTo230Pixels)
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Arquivo Inválido !"));
     }
     escolhido.clear(); // cancelled: nothing happens
+    escolher();
     dm_global->CARREGAARQUIVOIMAGEM(&q, "foto");
     EXPECT_FALSE(q.Editing());
 }
