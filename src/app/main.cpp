@@ -7,6 +7,7 @@
 #include "core/dm_global.h"
 #include "core/dm_reports.h"
 #include "core/frmprincipal.h"
+#include "pdv/dm_pdv.h"
 #include "pdv/frmprincipalpdv.h"
 #include "platform/messageservice.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     dm_fiscal = new Tdm_fiscal(&app);
     dm_controle = new Tdm_controle(&app);
     dm_reports = new Tdm_reports(&app);
+    dm_pdv = new Tdm_pdv(&app);
     frmprincipalpdv = new Tfrmprincipalpdv;
     FrmPrincipal = new TFrmPrincipal;
 

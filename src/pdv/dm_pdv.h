@@ -1,0 +1,134 @@
+#pragma once
+// The running sale of the terminal: header, items, combo parts, payment lines, product search and
+// catalogue lists, the cash session, the finance rows a receipt writes, and the sale and
+// cash-session prints. One instance (dm_pdv) lives for the whole run.
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class TDataSet;
+class TDataSource;
+class TField;
+class TQuery;
+class TUpdateSQL;
+
+class Tdm_pdv : public QObject {
+public:
+    explicit Tdm_pdv(QObject *parent = nullptr);
+    ~Tdm_pdv() override;
+
+    // ---- the sale
+    TQuery *q_venda;                 // movimento of :idmovimento with the derived columns
+    TUpdateSQL *upd_venda;
+    TDataSource *ds_venda;
+    TQuery *q_venda_produto;         // items of :idmovimento
+    TUpdateSQL *upd_venda_produto;
+    TDataSource *ds_venda_produto;
+    TQuery *q_upd_venda_produto;     // rewrite of a posted item line
+    TQuery *q_venda_produto_combo;   // chosen combo parts of the sale (cached updates)
+    TDataSource *ds_venda_produto_combo;
+    TQuery *q_movimento;             // the sale row with the pre-sale state istatus
+    TQuery *q_status_venda;
+    TQuery *q_seqitem;
+    TQuery *q_seqitem_valor;
+    TQuery *q_cons_taxa_atendente;
+    TQuery *q_fin_lancvenda;         // payment lines of :idmovimento (all when :cancelada is null)
+    TDataSource *ds_fin_lancvenda;
+
+    // ---- products
+    TQuery *q_pesq_produto;
+    TDataSource *ds_pesq_produto;
+    TQuery *q_lista_produto;
+    TDataSource *ds_lista_produto;
+    TQuery *q_pdv_catalogo;
+    TDataSource *ds_pdv_catalogo;
+
+    // ---- cash session and the finance rows of a receipt
+    TQuery *q_pdv_caixa;             // the open cash session of :idpdv_terminal / :idempresa
+    TUpdateSQL *upd_pdv_caixa;
+    TDataSource *ds_pdv_caixa;
+    TQuery *q_ult_venda_caixa_aberto;
+    TQuery *q_fin_lancamento;
+    TQuery *q_fin_caixa;
+    TQuery *q_fin_lancamentocaixa;
+    TQuery *q_pdv_caixa_operacao;
+    TQuery *q_lista_sangriasuprimento;
+    TQuery *q_caixa_resumo;
+    TQuery *q_caixa_total;
+
+    // ---- print datasets
+    TQuery *q_impvenda_principal;
+    TQuery *q_impvenda_produto;
+    TQuery *q_impvenda_recebimento;
+    TQuery *q_impcxa_principal;
+    TQuery *q_impcxa_item;
+    TQuery *q_impcxatotal;
+    TQuery *q_impcxaop_item;
+    TQuery *q_impcxamov_item;
+    TQuery *q_impcxamov2_item;
+
+    // One print: template, the datasets under the names the template uses, variables (report
+    // expressions: text values are quoted), the optional bands to show or hide, preview or print.
+    struct TImpressao {
+        QString arquivo;
+        QList<QPair<QString, TDataSet *>> datasets;
+        QHash<QString, QString> variaveis;
+        QHash<QString, bool> bandas;
+        bool visualizar = false;
+    };
+    // The report component: the reports module attaches its engine here. Every print of this
+    // module goes through it; with no engine attached a print raises an error.
+    std::function<void(const TImpressao &)> frxReport1;
+
+    // ---- operations
+    void PREPARARTABELASVENDA(int PIDDOCUMENTO);
+    int SEQITEM();
+    bool PESQUISAPRODUTO(const QString &PPESQUISA, int POPCAO);
+    // 1 stored, 2 empty product dataset, 0 nothing stored.
+    int ADICIONAPRODUTOVENDA(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool PEDITA, int PITEM,
+                             TDataSet *PDATASET, double PQUANTIDADE, double PPRECO, double PDESCONTO,
+                             const QString &POBSERVACAO);
+    void CALCULATOTALVENDA();
+    int STATUSVENDA(int PIDMOVIMENTO);
+    void CARREGAULTVENDAABERTACAIXAATUAL();
+    void ATUALIZALISTACATALOGO();
+    void ATUALIZALISTAPRODUTOCATALOGO();
+    void FILTRARPRODUTOCATALOGO(int PIDPDV_CATALOGO);
+    // Opens the terminal's open cash session (q_pdv_caixa) for the session terminal and company.
+    void ABRIRCAIXAATUAL();
+
+    // ---- prints
+    void IMPRESSAOVENDA(int PIDMOVIMENTO, bool PRINTPREVIEW, const QString &PVIA);
+    void IMPRESSAOCAIXA(int PIDPDV_CAIXA, int OPCAO);
+    void IMPRESSAOCAIXAOPERACAO(int PIDFIN_CAIXA);
+    void IMPRESSAOCAIXAMOVIMENTO(int PIDPDV_CAIXA);
+
+    // ---- dataset events
+    void q_vendaAfterOpen(TDataSet &ds);
+    void q_vendaAfterInsert(TDataSet &ds);
+    void q_vendaAfterPost(TDataSet &ds);
+    void q_venda_produtoAfterOpen(TDataSet &ds);
+    void q_venda_produtoAfterInsert(TDataSet &ds);
+    void q_venda_produtoBeforePost(TDataSet &ds);
+    void q_venda_produtoAfterPost(TDataSet &ds);
+    void q_venda_produtoAfterDelete(TDataSet &ds);
+    void q_venda_produtoCalcFields(TDataSet &ds);
+    void q_venda_produto_comboAfterInsert(TDataSet &ds);
+    void q_pdv_caixaAfterInsert(TDataSet &ds);
+    void q_lista_produtoCalcFields(TDataSet &ds);
+
+private:
+    void Reabrir(TQuery *q, const QString &param, const QVariant &value);
+    void AbrirVenda(int idmovimento);
+    void GuardarChave(TDataSet &ds, const QString &campo);
+    void CaixaPrincipal(int idpdv_caixa);
+    void Imprimir(TImpressao &impressao, const QString &prefixoLogo);
+    QString Relatorio(const QString &nome) const;
+    bool m_calculando = false;
+};
+
+extern Tdm_pdv *dm_pdv;
