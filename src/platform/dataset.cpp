@@ -213,8 +213,10 @@ void TDataSet::EndFieldDefinition()
         if (f && f->Calculated())
             ordered.push_back(std::move(f));
     for (auto &f : m_fields)
-        if (f)
+        if (f) {
+            f->m_index = -1; // reads give null, writes raise
             m_retired.push_back(std::move(f));
+        }
     m_fields = std::move(ordered);
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = int(i);
@@ -299,6 +301,8 @@ void TDataSet::SetFieldValue(TField *field, const QVariant &normalized)
 {
     CheckActive();
     const int i = field->Index();
+    if (i < 0 || i >= int(m_fields.size()) || m_fields[size_t(i)].get() != field)
+        throw EDatabaseError(QStringLiteral("%1: o campo '%2' não pertence mais ao conjunto de dados").arg(objectName(), field->FieldName()));
     if (m_state == TDataSetState::dsCalcFields) {
         if (!field->Calculated())
             throw EDatabaseError(QStringLiteral("Campo '%1' não pode ser alterado no cálculo").arg(field->FieldName()));
@@ -420,25 +424,37 @@ void TDataSet::SetActive(bool active)
         Close();
 }
 
+QStringList TDataSet::PositionKeyFields() const
+{
+    if (m_fields.empty() || m_fields.front()->Calculated())
+        return {};
+    return {m_fields.front()->FieldName()};
+}
+
 void TDataSet::Refresh()
 {
     CheckActive();
     CheckBrowseMode();
     DoEvent(BeforeRefresh);
     const int oldRecNo = m_cur;
-    // position kept by the values of the current row in every data field that looks like a key
-    QVariantList keep;
+    // the position is kept by the key of the current row
+    QStringList keyNames = PositionKeyFields();
+    QVariantList keyValues;
     if (m_cur >= 0)
-        keep = QVariantList(m_view[size_t(m_cur)]->values.begin(), m_view[size_t(m_cur)]->values.end());
-    const QStringList oldNames = FieldNames();
+        for (const QString &k : keyNames)
+            keyValues << RecordValue(*m_view[size_t(m_cur)], k, false);
     LoadRows();
     RebuildView(0);
     int pos = -1;
-    if (!keep.isEmpty() && FieldNames() == oldNames) {
-        // the first data field is the usual key column
-        for (int i = 0; i < int(m_view.size()) && pos < 0; ++i)
-            if (!m_fields.empty() && m_view[size_t(i)]->values.value(0) == keep.value(0))
-                pos = i;
+    if (!keyValues.isEmpty()) {
+        QList<TField *> keys;
+        for (const QString &k : keyNames)
+            if (TField *f = FindField(k))
+                keys << f;
+        if (keys.size() == keyNames.size())
+            for (int i = 0; i < int(m_view.size()) && pos < 0; ++i)
+                if (RowMatches(*m_view[size_t(i)], keys, keyValues, 0))
+                    pos = i;
     }
     if (pos < 0 && !m_view.empty())
         pos = qBound(0, oldRecNo, int(m_view.size()) - 1);

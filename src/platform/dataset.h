@@ -164,6 +164,8 @@ protected:
     virtual void RunInTransaction(const std::function<void()> &work, bool *ownTransaction);
     // Registers a callback for the end of the caller's transaction; default none.
     virtual void WhenTransactionEnds(const std::function<void(bool committed)> &callback);
+    // Fields whose values find the current row again after Refresh (default: the first field).
+    virtual QStringList PositionKeyFields() const;
     // Raises when the rows may not be changed (read-only datasets).
     virtual void CheckCanModify() const {}
 

@@ -98,6 +98,30 @@ void TQuery::CheckCanModify() const
         throw EDatabaseError(QStringLiteral("%1: o conjunto de dados é somente leitura").arg(objectName()));
 }
 
+QStringList TQuery::PositionKeyFields() const
+{
+    // the key of the table the rows come from, when the select holds it
+    QStringList keys;
+    if (!m_keyFields.isEmpty())
+        keys = m_keyFields.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    else if (TConnection *c = Connection()) {
+        QString table = m_updateTable, alias;
+        if ((!table.isEmpty() || TSqlParser::MainTable(m_sql, &table, &alias)) && c->Connected()) {
+            try {
+                keys = c->Table(table).primaryKey;
+            } catch (const EDatabaseError &) {
+                keys.clear();
+            }
+        }
+    }
+    for (QString &k : keys) {
+        k = k.trimmed();
+        if (!FindField(k))
+            return TDataSet::PositionKeyFields();
+    }
+    return keys.isEmpty() ? TDataSet::PositionKeyFields() : keys;
+}
+
 void TQuery::SetConnection(TConnection *connection) { m_connection = connection; }
 
 TConnection *TQuery::Connection() const { return m_connection ? m_connection.data() : TConnection::Default(); }

@@ -74,6 +74,7 @@ protected:
     void RunInTransaction(const std::function<void()> &work, bool *ownTransaction) override;
     void WhenTransactionEnds(const std::function<void(bool)> &callback) override;
     void CheckCanModify() const override;
+    QStringList PositionKeyFields() const override;
 
 private:
     class MasterLink : public TDataLink {

@@ -379,6 +379,32 @@ TEST_F(DatasetTest, DataSourceTellsViewsWhatChanged)
     EXPECT_FALSE(ds.Edit());
 }
 
+TEST_F(DatasetTest, RefreshKeepsTheRowByItsKey)
+{
+    db().exec(QStringLiteral("CREATE TABLE par (a INT, b INT, v VARCHAR(5), PRIMARY KEY (a, b))"));
+    db().exec(QStringLiteral("INSERT INTO par VALUES (1, 1, 'x'), (1, 2, 'y'), (2, 1, 'z')"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("select * from par order by v"));
+    q.Open();
+    q.Locate(QStringLiteral("a;b"), QVariantList{2, 1});
+    db().exec(QStringLiteral("UPDATE par SET v = 'a' WHERE a = 2 AND b = 1")); // now sorts first
+    db().exec(QStringLiteral("INSERT INTO par VALUES (1, 3, 'b')"));
+    q.Refresh();
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("v")).AsString(), QStringLiteral("a"));
+    EXPECT_EQ(q.RecordCount(), 4);
+    // a field dropped by a new select no longer reads another column
+    TField *v = &q.FieldByName(QStringLiteral("v"));
+    TField *b = &q.FieldByName(QStringLiteral("b"));
+    q.SetSQL(QStringLiteral("select a, v from par"));
+    q.Open();
+    EXPECT_EQ(v, &q.FieldByName(QStringLiteral("v"))); // kept field: the same object
+    EXPECT_TRUE(b->IsNull());
+    q.Edit();
+    EXPECT_THROW(b->SetAsInteger(1), EDatabaseError);
+    q.Cancel();
+}
+
 TEST_F(DatasetTest, ReadOnlyQueriesAndEmptyDatasets)
 {
     TQuery q;
