@@ -71,6 +71,30 @@ TDBGrid::TDBGrid(QWidget *parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
 }
 
+TDBGrid::~TDBGrid()
+{
+    RemoveFilter();
+}
+
+void TDBGrid::SetDataSource(TDataSource *source)
+{
+    RemoveFilter();
+    m_filterText.clear();
+    m_model->SetDataSource(source);
+}
+
+void TDBGrid::RemoveFilter()
+{
+    if (!m_filterDataSet)
+        return;
+    TDataSet *ds = m_filterDataSet;
+    m_filterDataSet = nullptr;
+    ds->OnFilterRecord = m_outerFilter;
+    m_outerFilter = nullptr;
+    ds->SetFiltered(false);
+    ds->SetFiltered(m_wasFiltered);
+}
+
 void TDBGrid::SetColumns(const QVector<TDBGridColumn> &columns)
 {
     m_model->SetColumns(columns);
@@ -150,31 +174,35 @@ void TDBGrid::SetFilterText(const QString &text)
     if (!ds)
         return;
     const TBookmark keep = ds->GetBookmark();
-    if (!m_filterInstalled) {
-        m_outerFilter = ds->OnFilterRecord;
-        m_wasFiltered = ds->Filtered();
-        m_filterInstalled = true;
-    }
     if (m_filterText.isEmpty()) {
-        ds->OnFilterRecord = m_outerFilter;
-        m_filterInstalled = false;
-        ds->SetFiltered(false);
-        ds->SetFiltered(m_wasFiltered);
+        RemoveFilter();
     } else {
-        const QString needle = m_filterText;
-        ds->OnFilterRecord = [this, needle, outer = m_outerFilter](TDataSet &d, bool &accept) {
+        if (m_filterDataSet != ds) {
+            RemoveFilter();
+            m_filterDataSet = ds;
+            m_outerFilter = ds->OnFilterRecord;
+            m_wasFiltered = ds->Filtered();
+        }
+        // The texts as the cells show them; the handler keeps copies, not the grid.
+        QVector<QPair<QString, QString>> shown;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            const TDBGridColumn &col = m_model->Columns()[m_model->ColumnIndex(c)];
+            shown.append({col.FieldName, col.DisplayFormat});
+        }
+        ds->OnFilterRecord = [needle = m_filterText, shown, outer = m_outerFilter](TDataSet &d, bool &accept) {
             if (outer) {
                 outer(d, accept);
                 if (!accept)
                     return;
             }
             accept = false;
-            // The texts as the cells show them.
-            for (int c = 0; c < m_model->columnCount() && !accept; ++c) {
-                const TDBGridColumn &col = m_model->Columns()[m_model->ColumnIndex(c)];
-                if (TField *f = d.FindField(col.FieldName)) {
-                    const QString format = col.DisplayFormat.isEmpty() ? f->DisplayFormat() : col.DisplayFormat;
-                    accept = TDBGridModel::FormatValue(*f, f->Value(), format).contains(needle, Qt::CaseInsensitive);
+            for (const auto &[name, columnFormat] : shown) {
+                if (TField *f = d.FindField(name)) {
+                    const QString format = columnFormat.isEmpty() ? f->DisplayFormat() : columnFormat;
+                    if (TDBGridModel::FormatValue(*f, f->Value(), format).contains(needle, Qt::CaseInsensitive)) {
+                        accept = true;
+                        return;
+                    }
                 }
             }
         };

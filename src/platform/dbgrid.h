@@ -6,6 +6,7 @@
 #include "platform/dbgridexport.h"
 #include "platform/dbgridmodel.h"
 
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 
@@ -13,8 +14,10 @@ class TDBGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget *parent = nullptr);
+    ~TDBGrid() override;
 
-    void SetDataSource(TDataSource *source) { m_model->SetDataSource(source); }
+    // A filter text set earlier is taken off the previous dataset.
+    void SetDataSource(TDataSource *source);
     TDataSource *DataSource() const { return m_model->DataSource(); }
     TDBGridModel *Model() const { return m_model; }
 
@@ -34,6 +37,8 @@ public:
 
     // Keeps the loaded rows where some shown column's text contains `text` (letter case
     // ignored); an empty text shows every row again. The current row stays when it passes.
+    // The dataset keeps its own record filter, which still applies; the grid's filter comes
+    // off when the text is emptied, the source changes or the grid goes away.
     void SetFilterText(const QString &text);
     const QString &FilterText() const { return m_filterText; }
 
@@ -55,6 +60,7 @@ private:
     void FollowDataSet(int row);
     void HeaderClicked(int column);
     void PlaceFooter();
+    void RemoveFilter();
 
     TDBGridModel *m_model;
     Footer *m_footer;
@@ -62,7 +68,7 @@ private:
     bool m_showFooter = false;
     bool m_following = false;
     QString m_filterText;
-    std::function<void(TDataSet &, bool &)> m_outerFilter; // the dataset's own record filter
-    bool m_filterInstalled = false;
+    QPointer<TDataSet> m_filterDataSet; // the dataset the grid's filter is installed on
+    std::function<void(TDataSet &, bool &)> m_outerFilter; // that dataset's own record filter
     bool m_wasFiltered = false;
 };

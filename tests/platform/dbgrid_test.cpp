@@ -201,3 +201,28 @@ TEST_F(DbControlsTest, GridWithoutColumnsShowsEveryVisibleField)
     EXPECT_EQ(g.model()->data(g.model()->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(g.model()->data(g.model()->index(0, 1), Qt::ForegroundRole).isValid());
 }
+
+TEST_F(DbControlsTest, AGridThatGoesAwayTakesItsFilterWithIt)
+{
+    q.Open();
+    {
+        TDBGrid g;
+        g.SetDataSource(&ds);
+        g.SetColumns(ProductColumns());
+        g.SetFilterText(QStringLiteral("CAFE"));
+        EXPECT_EQ(q.RecordCount(), 1);
+    }
+    // The window closed; the query lives on and shows every row again.
+    EXPECT_FALSE(q.Filtered());
+    EXPECT_EQ(q.RecordCount(), 3);
+    q.Refresh();
+    EXPECT_EQ(q.RecordCount(), 3);
+
+    TDBGrid g;
+    g.SetDataSource(&ds);
+    g.SetFilterText(QStringLiteral("CAFE"));
+    EXPECT_EQ(q.RecordCount(), 1);
+    TDataSource other;
+    g.SetDataSource(&other);
+    EXPECT_EQ(q.RecordCount(), 3);
+}
