@@ -324,3 +324,135 @@ TEST_F(NFeWDocumento, AlertasNaoImpedemAEscritaEDeixamResultadoFalso)
     nfe.autXML->Clear();
     EXPECT_TRUE(w.GERARXML()) << Erros(w.Gerador->ListaDeAlertas).toStdString();
 }
+
+TEST_F(NFeWDocumento, NFeComGruposOpcionaisValidaNoEsquema)
+{
+    TNFe nfe;
+    PreencherNFe(nfe);
+    nfe.Ide->idDest = DOINTERESTADUAL;
+    nfe.Ide->NFref->NEW()->refNFe = QStringLiteral("35261211222333000181550010000012341012345674");
+
+    auto *ret = nfe.Retirada;
+    ret->CNPJCPF = QStringLiteral("11222333000181");
+    ret->xLgr = QStringLiteral("Rua do Deposito");
+    ret->nro = QStringLiteral("10");
+    ret->xBairro = QStringLiteral("Industrial");
+    ret->cMun = 3550308;
+    ret->xMun = QStringLiteral("Sao Paulo");
+    ret->UF = QStringLiteral("SP");
+    auto *ent = nfe.Entrega;
+    ent->CNPJCPF = QStringLiteral("45997418000153");
+    ent->xLgr = QStringLiteral("Avenida Brasil");
+    ent->nro = QStringLiteral("2000");
+    ent->xBairro = QStringLiteral("Jardim America");
+    ent->cMun = 3509502;
+    ent->xMun = QStringLiteral("Campinas");
+    ent->UF = QStringLiteral("SP");
+    nfe.autXML->NEW()->CNPJCPF = QStringLiteral("12345678909");
+
+    // Imported item with its declaration, ST, IPI, import tax and batch traceability.
+    auto *det = nfe.Det->GETITEM(1);
+    auto *p = det->Prod;
+    p->CFOP = QStringLiteral("6102");
+    p->CEST = QStringLiteral("0300200");
+    p->indEscala = IERELEVANTE;
+    p->xPed = QStringLiteral("PC-778");
+    p->nItemPed = QStringLiteral("2");
+    auto *di = p->DI->NEW();
+    di->nDI = QStringLiteral("2612345678");
+    di->dDI = EncodeDate(2026, 11, 30);
+    di->xLocDesemb = QStringLiteral("Porto de Santos");
+    di->UFDesemb = QStringLiteral("SP");
+    di->dDesemb = EncodeDate(2026, 12, 2);
+    di->tpViaTransp = TVMARITIMA;
+    di->vAFRMM = M("12.5");
+    di->tpIntermedio = TICONTAPROPRIA;
+    di->cExportador = QStringLiteral("EXP-01");
+    auto *adi = di->adi->NEW();
+    adi->nAdicao = 1;
+    adi->nSeqAdi = 1;
+    adi->cFabricante = QStringLiteral("FAB-01");
+    auto *r = p->rastro->NEW();
+    r->nLote = QStringLiteral("L2026");
+    r->qLote = M("240");
+    r->dFab = EncodeDate(2026, 10, 1);
+    r->dVal = EncodeDate(2027, 10, 1);
+    auto *icms = det->Imposto->ICMS;
+    icms->CST = CST10;
+    icms->modBCST = DBISMARGEMVALORAGREGADO;
+    icms->pMVAST = M("40");
+    icms->vBCST = M("403.2");
+    icms->pICMSST = M("18");
+    icms->vICMSST = M("20.74");
+    icms->vBCFCPST = M("403.2");
+    icms->pFCPST = M("2");
+    icms->vFCPST = M("8.06");
+    auto *ipi = det->Imposto->IPI;
+    ipi->CST = IPI50;
+    ipi->cEnq = QStringLiteral("999");
+    ipi->vBC = M("288");
+    ipi->pIPI = M("5");
+    ipi->vIPI = M("14.4");
+    auto *ii = det->Imposto->II;
+    ii->vBC = M("250");
+    ii->vII = M("25");
+    det->infAdProd = QStringLiteral("Importado");
+    det->obsFisco->xCampo = QStringLiteral("DI");
+    det->obsFisco->xTexto = QStringLiteral("2612345678");
+
+    // Interstate sale to a final consumer share on item 1.
+    auto *u = nfe.Det->GETITEM(0)->Imposto->ICMSUFDest;
+    u->vBCUFDest = M("1020");
+    u->vBCFCPUFDest = M("1020");
+    u->pFCPUFDest = M("2");
+    u->pICMSUFDest = M("18");
+    u->pICMSInter = M("12");
+    u->pICMSInterPart = M("100");
+    u->vFCPUFDest = M("20.4");
+    u->vICMSUFDest = M("61.2");
+
+    auto *t = nfe.Total->ICMSTot;
+    t->vBCST = M("403.2");
+    t->vST = M("20.74");
+    t->vFCPST = M("8.06");
+    t->vIPI = M("14.4");
+    t->vII = M("25");
+    t->vFCPUFDest = M("20.4");
+    t->vICMSUFDest = M("61.2");
+    auto *rt = nfe.Total->retTrib;
+    rt->vRetPIS = M("1.5");
+
+    auto *reb = nfe.Transp->Reboque->NEW();
+    reb->placa = QStringLiteral("XYZ1234");
+    reb->UF = QStringLiteral("SP");
+
+    nfe.infIntermed->CNPJ = QStringLiteral("11222333000181");
+    nfe.infIntermed->idCadIntTran = QStringLiteral("loja-quenza");
+    nfe.Ide->indIntermed = IIOPERACAOCOMINTERMEDIADOR;
+    auto *of = nfe.InfAdic->obsFisco->NEW();
+    of->xCampo = QStringLiteral("Regime");
+    of->xTexto = QStringLiteral("Especial");
+    auto *pr = nfe.InfAdic->procRef->NEW();
+    pr->nProc = QStringLiteral("PROC-1");
+    pr->indProc = IPSEFAZ;
+    pr->tpAto = TATERMOACORDO;
+    nfe.exporta->UFSaidaPais = QStringLiteral("SP");
+    nfe.exporta->xLocExporta = QStringLiteral("Porto de Santos");
+    nfe.compra->xPed = QStringLiteral("PC-778");
+    nfe.infRespTec->CNPJ = QStringLiteral("11222333000181");
+    nfe.infRespTec->xContato = QStringLiteral("Suporte Quenza");
+    nfe.infRespTec->email = QStringLiteral("suporte@quenza.com.br");
+    nfe.infRespTec->fone = QStringLiteral("1133334444");
+
+    TNFeW w(&nfe);
+    w.IdCSRT = 1;
+    w.CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+    w.Opcoes->GerarTagAssinatura = taSempre;
+    ASSERT_TRUE(w.GERARXML()) << Erros(w.Gerador->ListaDeAlertas).toStdString();
+    const QString xml = w.Gerador->ArquivoFormatoXML;
+    EXPECT_EQ(Erros(xsdteste::Validar(xml, QStringLiteral("nfe_v4.00.xsd"))), QString()) << xml.toStdString();
+    for (const char *grupo : {"<NFref>", "<retirada>", "<entrega>", "<autXML>", "<DI>", "<adi>", "<rastro>", "<ICMS10>",
+                              "<IPITrib>", "<II>", "<ICMSUFDest>", "<obsItem>", "<retTrib>", "<reboque>", "<infIntermed>",
+                              "<obsFisco xCampo=\"Regime\">", "<procRef>", "<exporta>", "<compra>", "<idCSRT>"})
+        EXPECT_TRUE(xml.contains(QString::fromLatin1(grupo))) << grupo;
+}
