@@ -9,6 +9,7 @@
 #include "core/frmprincipal.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/frmprincipalpdv.h"
+#include "pdv/programa.h"
 #include "platform/messageservice.h"
 
 #include <QApplication>
@@ -33,7 +34,9 @@ int main(int argc, char *argv[])
     TMessageService::SetTitle(titulo);
 
     int rc = 0;
-    if (dm_global->CARREGASESSAO() && !dm_global->ENCERRANDO()) {
+    // Without a session, or when the open cash session stays with another operator, the
+    // program ends without entering the event loop.
+    if (dm_global->CARREGASESSAO() && !dm_global->ENCERRANDO() && VERIFICAOPERADORCAIXA()) {
         frmprincipalpdv->show();
         rc = app.exec();
     }
