@@ -258,6 +258,58 @@ TEST_F(DmPdvTest, RefinedStatusOfASale)
     EXPECT_EQ(pdv().STATUSVENDA(99999), 0);
 }
 
+TEST_F(DmPdvTest, DerivedColumnsOfTheSaleHeader)
+{
+    db().exec("INSERT INTO pessoa (idpessoa, nome, nomefantasia, telefone1) VALUES (7, 'ANA LIMA', 'ANA', '11999990000'), (8, 'BETO', 'BETO', NULL)");
+    db().exec("INSERT INTO atendente (idatendente, nome, nomered, telefone, flgentregador) VALUES (3, 'CARLOS MOTO', 'CARLOS', '1133330000', 1)");
+    db().exec("INSERT INTO movimento (idmovimento, idempresa, iddocumento, origempedido, idstatusmovimento, idpessoa, "
+              "idatendente_transp, entrega_logradouro, entrega_numero, entrega_bairro, idmovimento_origem, "
+              "dtprevisaoentrega, dtprevisaoinipreparo, entrega_datasaida, entrega_dataentrega) VALUES "
+              "(701, 1, 4, 3, 0, 7, 3, 'RUA A', '10', 'CENTRO', NULL, NULL, '2026-03-04 05:06:00', NULL, sysdate()), "
+              "(702, 1, 4, 3, 0, 8, NULL, 'RUA B', '', '', NULL, NULL, NULL, '2026-01-02 03:04:00', NULL), "
+              "(703, 1, 4, 3, 6, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, sysdate()), "
+              "(704, 1, 4, 3, 0, NULL, NULL, NULL, NULL, NULL, NULL, sysdate() - INTERVAL 1 HOUR, NULL, NULL, NULL), "
+              "(705, 1, 4, 2, 0, NULL, NULL, NULL, NULL, NULL, 42, sysdate() + INTERVAL 1 HOUR, NULL, NULL, NULL)");
+    const struct {
+        int venda;
+        const char *statusentrega;
+        int istatus;
+        const char *caption;
+    } casos[] = {
+        {701, "A receber pagamento", 1, "PED. DELIVERY Nº 000701"},
+        {702, "Saiu p/ entrega em 02/01/26 03:04", 2, "PED. DELIVERY Nº 000702"},
+        {703, "Concluído", 3, "PED. DELIVERY Nº 000703"},
+        {704, "Em Produção c/ atraso", 4, "PED. DELIVERY Nº 000704"},
+        {705, "Em produção", 5, "PEDIDO Nº 000042"},
+    };
+    TQuery *v = pdv().q_venda;
+    for (const auto &c : casos) {
+        v->Close();
+        v->ParamByName(QStringLiteral("idmovimento")).SetAsInteger(c.venda);
+        v->Open();
+        EXPECT_EQ(s(v, "statusentrega"), QString::fromUtf8(c.statusentrega)) << c.venda;
+        EXPECT_EQ(v->FieldByName(QStringLiteral("istatusentrega")).AsInteger(), c.istatus) << c.venda;
+        EXPECT_EQ(s(v, "STATUSVENDA"), QString::fromUtf8(c.caption)) << c.venda;
+        EXPECT_EQ(v->Tag(), c.venda);
+    }
+    v->Close();
+    v->ParamByName(QStringLiteral("idmovimento")).SetAsInteger(701);
+    v->Open();
+    EXPECT_EQ(s(v, "cli_nometel"), "ANA - Tel.: 11999990000");
+    EXPECT_EQ(s(v, "entregador_nometel"), "CARLOS - Tel.: 1133330000");
+    EXPECT_EQ(s(v, "end_entrega"), QString::fromUtf8("RUA A,  Nº 10, CENTRO"));
+    EXPECT_EQ(s(v, "previnipreparo"), "04/03/2026 05:06");
+    v->Close();
+    v->ParamByName(QStringLiteral("idmovimento")).SetAsInteger(702);
+    v->Open();
+    EXPECT_EQ(s(v, "cli_nometel"), "BETO");
+    EXPECT_EQ(s(v, "end_entrega"), QString::fromUtf8("RUA B,  Nº S/N, BAIRRO NÃO INFORMADO"));
+    // The derived caption can be changed in memory by the screens.
+    v->Edit();
+    v->FieldByName(QStringLiteral("STATUSVENDA")).SetAsString(QStringLiteral("X"));
+    v->Cancel();
+}
+
 TEST_F(DmPdvTest, PaymentStateAndPaymentLines)
 {
     db().exec("INSERT INTO movimento (idmovimento, idempresa, iddocumento, total, idstatusmovimento) VALUES "
