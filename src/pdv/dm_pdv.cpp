@@ -832,7 +832,64 @@ int Tdm_pdv::ADICIONAPRODUTOVENDA(int PIDDOCUMENTO, const QVariant &PIDATENDENTE
 {
     if (!PDATASET || !PDATASET->Active() || PDATASET->IsEmpty())
         return 2;
-    TDataSet &prod = *PDATASET;
+    dm_global->q_sessao_empresa->Refresh();
+    dm_global->q_sessao_usuario->Refresh();
+    int resultado = 0;
+    EmTransacao([&] {
+        resultado = AdicionarItem(PIDDOCUMENTO, PIDATENDENTE, PEDITA, PITEM, *PDATASET, PQUANTIDADE, PPRECO, PDESCONTO,
+                                  POBSERVACAO);
+    });
+    return resultado;
+}
+
+// The sale row, its item, the item's combo parts and the totals are written together or not at all.
+void Tdm_pdv::EmTransacao(const std::function<void()> &trabalho)
+{
+    TConnection *conexao = dm_global->ZConnection1;
+    if (conexao->InTransaction()) {
+        trabalho();
+        return;
+    }
+    conexao->StartTransaction();
+    try {
+        trabalho();
+        conexao->Commit();
+    } catch (...) {
+        try {
+            conexao->Rollback();
+            RessincronizarVenda();
+        } catch (...) {
+            // the original failure is the one the caller reports
+        }
+        throw;
+    }
+}
+
+// After a rollback the datasets may hold rows the database no longer has: read the sale again.
+void Tdm_pdv::RessincronizarVenda()
+{
+    const qint64 chave = q_venda->Tag();
+    bool existe = false;
+    if (chave > 0) {
+        Reabrir(q_status_venda, QStringLiteral("idmovimento"), chave);
+        existe = !q_status_venda->IsEmpty();
+        q_status_venda->Close();
+    }
+    if (existe) {
+        AbrirVenda(int(chave));
+        return;
+    }
+    q_venda->Close();
+    q_venda->SetTag(0);
+    q_venda_produto->Close();
+    if (q_venda_produto_combo->Active())
+        q_venda_produto_combo->CancelUpdates();
+    q_venda_produto_combo->Close();
+}
+
+int Tdm_pdv::AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool PEDITA, int PITEM, TDataSet &prod,
+                           double PQUANTIDADE, double PPRECO, double PDESCONTO, const QString &POBSERVACAO)
+{
     auto valor = [&prod](const char *campo) {
         TField *f = prod.FindField(QString::fromLatin1(campo));
         return f ? f->Value() : QVariant();
@@ -841,9 +898,6 @@ int Tdm_pdv::ADICIONAPRODUTOVENDA(int PIDDOCUMENTO, const QVariant &PIDATENDENTE
         TField *f = prod.FindField(QString::fromLatin1(campo));
         return f ? f->AsFloat() : 0.0;
     };
-
-    dm_global->q_sessao_empresa->Refresh();
-    dm_global->q_sessao_usuario->Refresh();
 
     PREPARARTABELASVENDA(PIDDOCUMENTO);
     const qint64 venda = q_venda->Tag();
@@ -945,6 +999,11 @@ void Tdm_pdv::CALCULATOTALVENDA()
 {
     if (!q_venda->Active() || q_venda->IsEmpty() || m_calculando)
         return;
+    EmTransacao([this] { CalcularTotais(); });
+}
+
+void Tdm_pdv::CalcularTotais()
+{
     m_calculando = true;
     struct Fim {
         Tdm_pdv *self;

@@ -122,6 +122,11 @@ public:
     void q_lista_produtoCalcFields(TDataSet &ds);
 
 private:
+    int AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool PEDITA, int PITEM, TDataSet &prod,
+                      double PQUANTIDADE, double PPRECO, double PDESCONTO, const QString &POBSERVACAO);
+    void CalcularTotais();
+    void EmTransacao(const std::function<void()> &trabalho);
+    void RessincronizarVenda();
     void Reabrir(TQuery *q, const QString &param, const QVariant &value);
     void AbrirVenda(int idmovimento);
     void GuardarChave(TDataSet &ds, const QString &campo);

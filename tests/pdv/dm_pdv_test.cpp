@@ -381,6 +381,38 @@ TEST_F(DmPdvTest, ComboPartsAreWrittenWithTheirItem)
               "COMBO (1 REFRI LATA, 1 X-BURGUER)");
 }
 
+TEST_F(DmPdvTest, AFailedAddWritesNothing)
+{
+    // The item cannot be written: the new sale row goes with it.
+    db().exec("CREATE TRIGGER tg_teste_falha BEFORE INSERT ON movimento_produto FOR EACH ROW "
+              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'");
+    EXPECT_ANY_THROW(adicionar(10, 1));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM movimento").toInt(), 0);
+    EXPECT_FALSE(pdv().q_venda->Active());
+    EXPECT_FALSE(m_global->ZConnection1->InTransaction());
+
+    // The next sale starts clean.
+    db().exec("DROP TRIGGER tg_teste_falha");
+    ASSERT_EQ(adicionar(10, 1), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM movimento").toInt(), 1);
+    EXPECT_EQ(linha("SELECT GROUP_CONCAT(item) FROM movimento_produto WHERE idmovimento = %1"), "1");
+}
+
+TEST_F(DmPdvTest, AFailureOnAnExistingSaleKeepsWhatWasThere)
+{
+    ASSERT_EQ(adicionar(10, 1), 1);
+    pdv().q_venda_produto_combo->Append();
+    pdv().q_venda_produto_combo->FieldByName(QStringLiteral("item")).SetAsInteger(2);
+    pdv().q_venda_produto_combo->Post();
+    EXPECT_ANY_THROW(adicionar(13, 1));
+    EXPECT_EQ(linha("SELECT GROUP_CONCAT(item) FROM movimento_produto WHERE idmovimento = %1"), "1");
+    EXPECT_EQ(linha("SELECT total FROM movimento WHERE idmovimento = %1").toDouble(), 6.0);
+    EXPECT_EQ(pdv().q_venda_produto->RecordCount(), 1);
+    EXPECT_FALSE(pdv().q_venda_produto_combo->UpdatesPending());
+    ASSERT_EQ(adicionar(12, 1), 1);
+    EXPECT_EQ(linha("SELECT total FROM movimento WHERE idmovimento = %1").toDouble(), 26.0);
+}
+
 TEST_F(DmPdvTest, EditingALineReplacesItsQuantity)
 {
     ASSERT_EQ(adicionar(10, 2), 1);
