@@ -1057,22 +1057,11 @@ void TDataSet::ApplyUpdates()
         }
     }, &own);
     // settle: rows take what was written; the log is empty
-    auto applied = std::make_shared<TAppliedLog>();
-    applied->log = m_log;
-    for (auto &[r, copy] : written) {
-        applied->before.emplace_back(r, *r);
-        if (r->status != TUpdateStatus::usDeleted) {
-            r->values = copy.values;
-            r->old = copy.values;
-        }
-        r->assigned.fill(false);
-        r->status = TUpdateStatus::usUnmodified;
-    }
-    m_log.clear();
-    if (!own) {
-        // inside the caller's transaction: a rollback brings the change log back
-        m_applied = applied;
-        std::weak_ptr<TAppliedLog> weak = applied;
+    // inside the caller's transaction a rollback must bring the change log back: keep what
+    // each row was before its first apply in this transaction
+    if (!own && !m_applied) {
+        m_applied = std::make_shared<TAppliedLog>();
+        std::weak_ptr<TAppliedLog> weak = m_applied;
         WhenTransactionEnds([this, weak](bool committed) {
             auto a = weak.lock();
             if (!a || a != m_applied)
@@ -1082,10 +1071,34 @@ void TDataSet::ApplyUpdates()
                 return;
             for (auto &[r, before] : a->before)
                 *r = before;
-            m_log = a->log;
+            std::vector<TRecordPtr> log = a->log;
+            for (const TRecordPtr &r : m_log)
+                if (std::find(log.begin(), log.end(), r) == log.end())
+                    log.push_back(r);
+            m_log = std::move(log);
+            for (auto &r : m_records)
+                CalcRecord(*r);
             DataEvent(TDataEvent::deDataSetChange);
         });
     }
+    for (auto &[r, copy] : written) {
+        if (!own) {
+            const TRecordPtr rec = r;
+            const bool known = std::any_of(m_applied->before.begin(), m_applied->before.end(),
+                                           [&](const auto &p) { return p.first == rec; });
+            if (!known) {
+                m_applied->before.emplace_back(r, *r);
+                m_applied->log.push_back(r);
+            }
+        }
+        if (r->status != TUpdateStatus::usDeleted) {
+            r->values = copy.values;
+            r->old = copy.values;
+        }
+        r->assigned.fill(false);
+        r->status = TUpdateStatus::usUnmodified;
+    }
+    m_log.clear();
     for (auto &r : m_records)
         CalcRecord(*r);
     DataEvent(TDataEvent::deDataSetChange);

@@ -288,11 +288,25 @@ TEST_F(DatasetTest, CachedUpdatesInsideTheCallersTransaction)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from prod")).toInt(), 4);
     EXPECT_TRUE(q.UpdatesPending());
     EXPECT_TRUE(q.FieldByName(QStringLiteral("id")).IsNull());
+    // two applies in one transaction, then a rollback: both batches are pending again
+    conn->StartTransaction();
+    q.ApplyUpdates();
+    q.First();
+    q.Edit();
+    q.FieldByName(QStringLiteral("descricao")).SetAsString(QStringLiteral("Arroz integral"));
+    q.Post();
+    q.ApplyUpdates();
+    conn->Rollback();
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from prod")).toInt(), 4);
+    EXPECT_EQ(db().scalar(QStringLiteral("select descricao from prod where id = 1")).toString(), QStringLiteral("Arroz"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("descricao")).AsString(), QStringLiteral("Arroz integral"));
     conn->StartTransaction();
     q.ApplyUpdates();
     conn->Commit();
     EXPECT_FALSE(q.UpdatesPending());
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from prod where descricao = 'Milho'")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select descricao from prod where id = 1")).toString(), QStringLiteral("Arroz integral"));
 }
 
 TEST_F(DatasetTest, CancelUpdatesRestoresTheRowsAsRead)
