@@ -2,6 +2,7 @@
 
 #include "platform/datasource.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -66,6 +67,16 @@ void TDBDateEdit::ValueChanged()
     });
     if (!ok)
         LoadField();
+}
+
+void TDBDateEdit::mousePressEvent(QMouseEvent *event)
+{
+    // With no date, the calendar opens on the current month rather than the blank marker's.
+    if (IsNull() && calendarPopup() && !isReadOnly()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    QDateTimeEdit::mousePressEvent(event);
 }
 
 void TDBDateEdit::keyPressEvent(QKeyEvent *event)

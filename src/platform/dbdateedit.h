@@ -23,6 +23,7 @@ public:
 protected:
     TDBDateEdit(bool withTime, QWidget *parent);
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void LoadField();

@@ -15,6 +15,8 @@
 #include "widgettestutil.h"
 
 #include <QBuffer>
+#include <QCalendarWidget>
+#include <QMouseEvent>
 #include <QImage>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -163,6 +165,13 @@ TEST_F(DbControlsTest, EveryKindOfControlShowsItsFieldAndWritesIt)
     EXPECT_TRUE(q.FieldByName(QStringLiteral("dia")).IsNull());
     q.Post();
     EXPECT_TRUE(db().scalar(QStringLiteral("select dia from prod where id = 1")).isNull());
+    // Clicked while blank, the calendar opens on the current month and the date stays blank.
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(3, 3), dia.mapToGlobal(QPointF(3, 3)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dia, &click);
+    EXPECT_EQ(dia.calendarWidget()->monthShown(), QDate::currentDate().month());
+    EXPECT_EQ(dia.calendarWidget()->yearShown(), QDate::currentDate().year());
+    EXPECT_TRUE(dia.IsNull());
+    EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
 
     // A value the combo does not list shows nothing.
     q.Edit();
