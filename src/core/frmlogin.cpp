@@ -1,6 +1,7 @@
 #include "core/frmlogin.h"
 
 #include "core/dm_controle.h"
+#include "core/frmdlg_geral.h"
 #include "core/dm_global.h"
 #include "core/funcoes.h"
 #include "platform/connection.h"
@@ -8,6 +9,7 @@
 #include "platform/eabort.h"
 #include "platform/eventguard.h"
 #include "platform/messageservice.h"
+#include "platform/modalrunner.h"
 #include "platform/query.h"
 #include "platform/qzmail.h"
 
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,6 +33,30 @@ std::function<bool(QWidget *, QString &)> Tfrmlogin::InformarNovaSenha;
 namespace {
 const QString kSession = QStringLiteral("session");
 const QString kDatabase = QStringLiteral("database");
+
+// Page 1 of the general dialog, filled with the current settings; it saves and tests them.
+bool PaginaServidor(QWidget *owner, Tfrmlogin::TDadosServidor &d)
+{
+    Tfrmdlg_geral frm(owner);
+    frm.pg_principal->setCurrentIndex(1);
+    frm.edthost->setText(d.host);
+    frm.edtport->setText(d.porta);
+    frm.edtdbname->setText(d.banco);
+    frm.edtusername->setText(d.usuario);
+    frm.edtpassword->setText(d.senha);
+    return TModalRunner::ShowModal(&frm) == mrOk;
+}
+
+// Page 17 of the general dialog: the new password typed twice.
+bool PaginaNovaSenha(QWidget *owner, QString &novaSenha)
+{
+    Tfrmdlg_geral frm(owner);
+    frm.pg_principal->setCurrentIndex(17);
+    if (TModalRunner::ShowModal(&frm) != mrOk)
+        return false;
+    novaSenha = frm.edtnovasenha->text();
+    return true;
+}
 } // namespace
 
 Tfrmlogin::Tfrmlogin(QWidget *parent) : QDialog(parent)
@@ -204,8 +231,6 @@ void Tfrmlogin::MenuItem1Click()
 
 void Tfrmlogin::MenuItem2Click()
 {
-    if (!ConfigurarServidor)
-        return;
     TDadosServidor d;
     d.host = dm_global->BUSCARPARAMETROSTR(kDatabase, QStringLiteral("server"), QString());
     d.porta = dm_global->BUSCARPARAMETROSTR(kDatabase, QStringLiteral("port"), QStringLiteral("3306"));
@@ -213,7 +238,7 @@ void Tfrmlogin::MenuItem2Click()
     d.usuario = dm_global->BUSCARPARAMETROSTR(kDatabase, QStringLiteral("username"), QStringLiteral("corvanta"));
     // Nobody has logged in yet: the stored password is not shown (blank keeps it).
     d.senha.clear();
-    if (ConfigurarServidor(this, d)) {
+    if (ConfigurarServidor ? ConfigurarServidor(this, d) : PaginaServidor(this, d)) {
         dm_global->RESTARTAPP();
         reject();
     }
@@ -266,7 +291,7 @@ void Tfrmlogin::Label5Click()
         return;
     }
     QString novaSenha;
-    if (!InformarNovaSenha || !InformarNovaSenha(this, novaSenha))
+    if (!(InformarNovaSenha ? InformarNovaSenha(this, novaSenha) : PaginaNovaSenha(this, novaSenha)))
         return;
     TQuery *q = dm_global->q_livre;
     q->Close();

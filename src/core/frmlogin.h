@@ -51,7 +51,8 @@ public:
     // on OK. The company/terminal choice saves the session keys and gives the chosen trade name;
     // the database page receives the current settings (the stored password is never handed to
     // it: a blank password keeps the stored one) and saves and tests them; the new-password page
-    // gives the password typed twice.
+    // gives the password typed twice. Left empty, the last two show pages 1 and 17 of the
+    // general dialog (Tfrmdlg_geral).
     struct TDadosServidor {
         QString host, porta, banco, usuario, senha;
     };

@@ -1,5 +1,6 @@
 #include "sessao_fixture.h"
 
+#include "core/frmdlg_geral.h"
 #include "platform/connection.h"
 #include "support/smtpsink.h"
 
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 namespace {
 
@@ -244,4 +246,68 @@ TEST_F(LoginFormTest, RecoveryRefusals)
     EXPECT_FALSE(pediuSenha);
     EXPECT_EQ(SenhaGravada(), antes);
     EXPECT_EQ(sink.messages().size(), 1u);
+}
+
+TEST_F(LoginFormTest, ServerMenuShowsTheServerPageOfTheGeneralDialog)
+{
+    const auto &p = db().params();
+    int pagina = -1;
+    QStringList vistos;
+    answerer->OnModal([&](QWidget *w) {
+        auto *dlg = dynamic_cast<Tfrmdlg_geral *>(w);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(mrCancel);
+        pagina = dlg->pg_principal->currentIndex();
+        vistos << dlg->edthost->text() << dlg->edtport->text() << dlg->edtdbname->text()
+               << dlg->edtusername->text() << dlg->edtpassword->text();
+        dlg->edtdbname->setText(QStringLiteral("outra_base"));
+        dlg->btOk->click(); // saves, tests (the base does not exist) and closes with OK
+        return dlg->result();
+    });
+    Tfrmlogin frm;
+    frm.MenuItem2->trigger();
+    EXPECT_EQ(pagina, 1);
+    EXPECT_EQ(vistos, (QStringList{p.host, QString::number(p.port), p.database, p.user, QString()}));
+    EXPECT_EQ(ini().ReadString("database", "dbname", ""), QStringLiteral("outra_base"));
+    EXPECT_EQ(ini().ReadString("database", "password", ""), ENCRYPT(p.password, 0)); // kept
+    EXPECT_TRUE(answerer->Shown().last().startsWith(QStringLiteral("Erro ao acessar a base de dados.")));
+    EXPECT_EQ(reinicios, 1);
+
+    // Closed with "Fechar": nothing is saved and the program goes on.
+    answerer->OnModal([](QWidget *w) {
+        static_cast<Tfrmdlg_geral *>(w)->btFechar->click();
+        return int(mrCancel);
+    });
+    Tfrmlogin outro;
+    outro.MenuItem2->trigger();
+    EXPECT_EQ(reinicios, 1);
+}
+
+TEST_F(LoginFormTest, RecoveryTakesTheNewPasswordFromTheGeneralDialog)
+{
+    SmtpSink sink;
+    ContaDeEmail(sink);
+    Recuperacao r(sink, "Admin");
+    int pagina = -1;
+    r.OnModal([&](QWidget *w) {
+        auto *dlg = dynamic_cast<Tfrmdlg_geral *>(w);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(mrCancel);
+        pagina = dlg->pg_principal->currentIndex();
+        dlg->edtnovasenha->setText(QStringLiteral("troca1"));
+        dlg->edtnovasenha2->setText(QStringLiteral("troca2"));
+        dlg->btOk->click(); // refused: the page stays open
+        EXPECT_EQ(dlg->result(), 0);
+        dlg->edtnovasenha2->setText(QStringLiteral("troca1"));
+        dlg->btOk->click();
+        return dlg->result();
+    });
+    Tfrmlogin frm;
+    frm.Label5Click();
+    EXPECT_EQ(pagina, 17);
+    EXPECT_TRUE(r.Shown().contains(QStringLiteral("A senha redigitada difere da primeira senha !")));
+    EXPECT_EQ(r.Shown().last(), QStringLiteral("Senha alterada com sucesso!"));
+    EXPECT_TRUE(CONFERESENHA(QStringLiteral("troca1"), SenhaGravada()));
 }
