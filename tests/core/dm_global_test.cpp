@@ -389,3 +389,49 @@ TEST_F(SessaoTest, PictureIntoBlobFieldUpTo230Pixels)
     dm_global->CARREGAARQUIVOIMAGEM(&q, "foto");
     EXPECT_FALSE(q.Editing());
 }
+
+TEST_F(SessaoTest, ListsForTheCompanyAndTerminalChoice)
+{
+    ConfigurarBanco();
+    dm_global->CONECTARBANCO();
+    db().exec("INSERT INTO empresa (idempresa, razaosocial, nomefantasia, ativo) VALUES (2, 'B', 'ANEXO', 1), (3, 'C', 'FECHADA', 0)");
+    db().exec("INSERT INTO pdv_terminal (idpdv_terminal, idempresa, idpdv_setor, descricao, ativo) VALUES "
+              "(2, 1, 1, 'BALCAO', 1), (3, 1, 1, 'VELHO', 0), (4, 1, 2, 'OUTRO SETOR', 1)");
+    db().exec("UPDATE pdv_terminal SET idusuariologou = 1 WHERE idpdv_terminal = 1");
+    TQuery *e = dm_global->q_lista_empresas;
+    e->Open();
+    QStringList nomes;
+    for (e->First(); !e->Eof(); e->Next())
+        nomes << e->FieldByName("nomefantasia").AsString();
+    EXPECT_EQ(nomes, (QStringList{"ANEXO", "QUENZA DEMO"}));
+    TQuery *t = dm_global->q_lista_terminais;
+    t->ParamByName("idpdv_setor").SetAsInteger(1);
+    t->Open();
+    QStringList terminais;
+    for (t->First(); !t->Eof(); t->Next())
+        terminais << t->FieldByName("descricao").AsString() + "/" + t->FieldByName("nomered").AsString();
+    EXPECT_EQ(terminais, (QStringList{"BALCAO/", "CAIXA 01/ADMIN"}));
+}
+
+TEST_F(SessaoTest, RefreshFiscalRereadsTheCompanyAndReconfiguresTheMail)
+{
+    ConfigurarBanco();
+    dm_global->CONECTARBANCO();
+    dm_global->REFRESHFISCAL(); // no company row yet: nothing happens
+    EXPECT_FALSE(dm_global->q_sessao_empresa->Active());
+    dm_global->PIDEMPRESA = 1;
+    dm_fiscal->CONFIGURARCOMPONENTESFISCAIS();
+    EXPECT_TRUE(dm_fiscal->QzMail1.Host.isEmpty());
+    db().exec("UPDATE empresa_parametro SET email_host = 'smtp.example.com', email_port = '587', email_user = 'loja', "
+              "email_pass = '" + ENCRYPT("s3nh@", 0) + "', email_tls = 1, email_from = 'loja@example.com' WHERE idempresa = 1");
+    dm_global->REFRESHFISCAL();
+    const TQzMail &m = dm_fiscal->QzMail1;
+    EXPECT_EQ(m.Host, QStringLiteral("smtp.example.com"));
+    EXPECT_EQ(m.Port, QStringLiteral("587"));
+    EXPECT_EQ(m.Username, QStringLiteral("loja"));
+    EXPECT_EQ(m.Password, QStringLiteral("s3nh@"));
+    EXPECT_TRUE(m.SetTLS);
+    EXPECT_FALSE(m.SetSSL);
+    EXPECT_EQ(m.From, QStringLiteral("loja@example.com"));
+    EXPECT_EQ(m.FromName, QStringLiteral("QUENZA DEMO"));
+}
