@@ -449,6 +449,69 @@ SELECT f.idfin_formapagto, f.descricao,
     q_caixa_total->SetSQL(totais);
     q_caixa_total->SetReadOnly(true);
 
+    q_caixa_movimento = query("q_caixa_movimento");
+    q_caixa_movimento->SetSQL(Texto(R"SQL(
+SELECT * FROM (
+  SELECT c.dtcadastro AS data,
+         CASE c.idoperacaopdv WHEN 0 THEN 'SALDO INICIAL' WHEN 1 THEN 'SUPRIMENTO' ELSE 'SAÍDA' END AS operacao,
+         f.descricao AS dcformapagto, c.valor, nvl(u.nomered, u.nome) AS nmusuario, c.historico, c.idfin_caixa AS id
+    FROM fin_caixa c
+    LEFT JOIN fin_formapagto f ON f.idfin_formapagto = c.idfin_formapagto
+    LEFT JOIN usuario u ON u.idusuario = c.idusuariocad
+   WHERE c.idpdv_caixa = :idpdv_caixa AND c.estornado = 0
+  UNION ALL
+  SELECT MAX(m.dtbaixacaixa) AS data, 'VENDA' AS operacao, f.descricao AS dcformapagto, SUM(l.valor) AS valor,
+         nvl(MAX(u.nomered), MAX(u.nome)) AS nmusuario, CONCAT('VENDA Nº ', m.idmovimento) AS historico, m.idmovimento AS id
+    FROM fin_lancamento l
+    JOIN movimento m ON m.idmovimento = l.idmovimento
+    LEFT JOIN fin_formapagto f ON f.idfin_formapagto = l.idfin_formapagto
+    LEFT JOIN usuario u ON u.idusuario = m.idusuariocaixa
+   WHERE m.iddocumento = 4 AND m.idpdv_caixa = :idpdv_caixa AND m.idstatusmovimento NOT IN (0, 2)
+     AND l.operacao = 'CR' AND l.status <> 2
+   GROUP BY m.idmovimento, f.idfin_formapagto, f.descricao) t
+ ORDER BY t.data DESC, t.id DESC)SQL"));
+    q_caixa_movimento->SetReadOnly(true);
+
+    q_caixa_encerrados = query("q_caixa_encerrados");
+    q_caixa_encerrados->SetSQL(Texto(R"SQL(
+SELECT c.*, LPAD(c.idpdv_caixa, 6, '0') AS nrcomprovante, t.descricao AS terminal,
+       nvl(uo.nomered, uo.nome) AS nmoperador,
+       CASE WHEN c.idusuario_operador_sub IS NOT NULL THEN CONCAT('Substituo: ', nvl(nvl(us.nomered, us.nome), '')) END AS nmoperadorsub,
+       nvl(ue.nomered, ue.nome) AS nmencerramento
+  FROM pdv_caixa c
+  LEFT JOIN pdv_terminal t ON t.idpdv_terminal = c.idpdv_terminal
+  LEFT JOIN usuario uo ON uo.idusuario = c.idusuario_operador
+  LEFT JOIN usuario us ON us.idusuario = c.idusuario_operador_sub
+  LEFT JOIN usuario ue ON ue.idusuario = c.idusuario_encerramento
+ WHERE c.idpdv_terminal = :idpdv_terminal AND c.idempresa = :idempresa AND c.dtencerramento IS NOT NULL
+ ORDER BY c.dtabertura DESC, c.idpdv_caixa DESC)SQL"));
+    q_caixa_encerrados->SetReadOnly(true);
+    q_caixa_encerrados->BeforeOpen = [](TDataSet &ds) {
+        static_cast<TQuery &>(ds).ParamByName(QStringLiteral("idempresa")).SetAsInteger(dm_global->PIDEMPRESA);
+    };
+
+    q_pdv_caixa_apurado = query("q_pdv_caixa_apurado");
+    q_pdv_caixa_apurado->SetSQL(QStringLiteral(
+        "SELECT a.*, f.descricao AS dcmoeda FROM pdv_caixa_apurado a "
+        "LEFT JOIN fin_formapagto f ON f.idfin_formapagto = a.idfin_formapagto "
+        "WHERE a.idpdv_caixa = :idpdv_caixa ORDER BY f.descricao"));
+    upd_pdv_caixa_apurado = new TUpdateSQL(this);
+    upd_pdv_caixa_apurado->setObjectName(QStringLiteral("upd_pdv_caixa_apurado"));
+    {
+        const QStringList cols{QStringLiteral("idpdv_caixa"), QStringLiteral("idfin_formapagto"), QStringLiteral("total_sistema"),
+                               QStringLiteral("total_conferido"), QStringLiteral("qtd")};
+        const QStringList chaves{QStringLiteral("idpdv_caixa"), QStringLiteral("idfin_formapagto")};
+        upd_pdv_caixa_apurado->SetInsertSQL(InsertSQL(QStringLiteral("pdv_caixa_apurado"), cols));
+        upd_pdv_caixa_apurado->SetModifySQL(ModifySQL(QStringLiteral("pdv_caixa_apurado"), cols, chaves));
+        upd_pdv_caixa_apurado->SetDeleteSQL(DeleteSQL(QStringLiteral("pdv_caixa_apurado"), chaves));
+    }
+    q_pdv_caixa_apurado->SetUpdateObject(upd_pdv_caixa_apurado);
+    q_pdv_caixa_apurado->SetCachedUpdates(true);
+    q_pdv_caixa_apurado->AfterOpen = [](TDataSet &ds) {
+        if (TField *f = ds.FindField(QStringLiteral("dcmoeda")))
+            f->SetReadOnly(false);
+    };
+
     // ---- prints
     q_impvenda_principal = query("q_impvenda_principal");
     q_impvenda_principal->SetSQL(QStringLiteral("SELECT ") + Texto(kEmpresaImpressao) + Texto(R"SQL(,

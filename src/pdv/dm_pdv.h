@@ -59,6 +59,10 @@ public:
     TQuery *q_lista_sangriasuprimento;
     TQuery *q_caixa_resumo;
     TQuery *q_caixa_total;
+    TQuery *q_caixa_movimento;
+    TQuery *q_caixa_encerrados;      // closed sessions of :idpdv_terminal
+    TQuery *q_pdv_caixa_apurado;     // closing count of :idpdv_caixa (cached updates)
+    TUpdateSQL *upd_pdv_caixa_apurado;
 
     // ---- print datasets
     TQuery *q_impvenda_principal;

@@ -512,6 +512,97 @@ TEST_F(DmPdvTest, CatalogueAndProductLists)
     EXPECT_TRUE(pdv().q_pdv_catalogo->IsEmpty());
 }
 
+TEST_F(DmPdvTest, CashSessionRowsAndSummaries)
+{
+    db().exec("DELETE FROM pdv_caixa");
+    db().exec("INSERT INTO usuario (idusuario, login, nome, nomered) VALUES (2, 'bia', 'BEATRIZ', 'BIA')");
+    // Opening a session through the dataset: the server stamps it, the key comes back as the tag.
+    pdv().ABRIRCAIXAATUAL();
+    ASSERT_TRUE(pdv().q_pdv_caixa->IsEmpty());
+    pdv().q_pdv_caixa->Append();
+    pdv().q_pdv_caixa->FieldByName(QStringLiteral("idpdv_terminal")).SetAsInteger(1);
+    pdv().q_pdv_caixa->FieldByName(QStringLiteral("idusuario_operador")).SetAsInteger(1);
+    pdv().q_pdv_caixa->FieldByName(QStringLiteral("idusuario_abertura")).SetAsInteger(1);
+    pdv().q_pdv_caixa->Post();
+    const qint64 caixa = pdv().q_pdv_caixa->Tag();
+    ASSERT_GT(caixa, 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CONCAT(idempresa, '|', dtabertura IS NOT NULL, '|', dtcadastro IS NOT NULL) "
+                                         "FROM pdv_caixa WHERE idpdv_caixa = %1").arg(caixa)).toString(), "1|1|1");
+    pdv().ABRIRCAIXAATUAL();
+    ASSERT_FALSE(pdv().q_pdv_caixa->IsEmpty());
+    EXPECT_EQ(pdv().q_pdv_caixa->Tag(), caixa);
+    pdv().q_pdv_caixa->Edit();
+    pdv().q_pdv_caixa->FieldByName(QStringLiteral("idusuario_operador_sub")).SetAsInteger(2);
+    pdv().q_pdv_caixa->Post();
+    pdv().ABRIRCAIXAATUAL();
+    EXPECT_EQ(pdv().q_pdv_caixa->FieldByName(QStringLiteral("idusuario_operador_atual")).AsInteger(), 2);
+    EXPECT_EQ(s(pdv().q_pdv_caixa, "nmoperadorsub"), "BIA");
+
+    // Entries through the operation dataset take the session company and hand their key back.
+    TQuery *op = pdv().q_pdv_caixa_operacao;
+    op->Open();
+    for (const auto &[tipo, valor] : {std::pair{0, 100.0}, std::pair{1, 20.0}, std::pair{2, -30.0}}) {
+        op->Append();
+        op->FieldByName(QStringLiteral("idpdv_caixa")).SetAsLargeInt(caixa);
+        op->FieldByName(QStringLiteral("idoperacaopdv")).SetAsInteger(tipo);
+        op->FieldByName(QStringLiteral("idfin_operacaocaixa")).SetAsInteger(tipo == 2 ? 2 : 1);
+        op->FieldByName(QStringLiteral("idfin_formapagto")).SetAsInteger(1);
+        op->FieldByName(QStringLiteral("idusuariocad")).SetAsInteger(1);
+        op->FieldByName(QStringLiteral("valor")).SetAsFloat(valor);
+        op->Post();
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT idempresa FROM fin_caixa WHERE idfin_caixa = %1").arg(op->Tag())).toInt(), 1);
+    }
+    db().exec(QStringLiteral("INSERT INTO movimento (idmovimento, idempresa, iddocumento, idstatusmovimento, idpdv_caixa, dtbaixacaixa) "
+                             "VALUES (610, 1, 4, 6, %1, sysdate()), (611, 1, 4, 2, %1, sysdate())").arg(caixa));
+    db().exec("INSERT INTO fin_lancamento (idempresa, operacao, idmovimento, idfin_formapagto, status, valor) VALUES "
+              "(1, 'CR', 610, 1, 1, 40), (1, 'CR', 610, 2, 1, 60), (1, 'CR', 610, 2, 1, 15), (1, 'CR', 611, 1, 1, 99)");
+
+    TQuery *r = pdv().q_caixa_resumo;
+    r->ParamByName(QStringLiteral("idpdv_caixa")).SetAsLargeInt(caixa);
+    r->Open();
+    QStringList linhas;
+    for (r->First(); !r->Eof(); r->Next())
+        linhas << QStringList{s(r, "descricao"), s(r, "total"), s(r, "saldo_inicio"), s(r, "qtd_suprimento"), s(r, "tot_suprimento"),
+                              s(r, "qtd_vendas"), s(r, "tot_vendas"), s(r, "qtd_sangria"), s(r, "tot_sangria")}.join(QLatin1Char('|'));
+    EXPECT_EQ(linhas.join(QLatin1Char(',')),
+              "CARTAO CREDITO|75.00|0.00|0|0.00|2|75.00|0|0.00,DINHEIRO|130.00|100.00|1|20.00|1|40.00|1|-30.00");
+    TQuery *t = pdv().q_caixa_total;
+    t->ParamByName(QStringLiteral("idpdv_caixa")).SetAsLargeInt(caixa);
+    t->Open();
+    EXPECT_EQ(s(t, "tot_entrada") + QLatin1Char('|') + s(t, "tot_saida") + QLatin1Char('|') + s(t, "tot_lucro"),
+              "235.00|-30.00|205.00");
+
+    TQuery *mv = pdv().q_caixa_movimento;
+    mv->ParamByName(QStringLiteral("idpdv_caixa")).SetAsLargeInt(caixa);
+    mv->Open();
+    QStringList ops;
+    for (mv->First(); !mv->Eof(); mv->Next())
+        ops << s(mv, "operacao") + QLatin1Char(':') + s(mv, "valor");
+    ops.sort();
+    EXPECT_EQ(ops.join(QLatin1Char(',')), QString::fromUtf8("SALDO INICIAL:100.0000,SAÍDA:-30.0000,SUPRIMENTO:20.0000,VENDA:40.0000,VENDA:75.0000"));
+
+    // Closing count written with cached updates; the closed list shows the substitute.
+    TQuery *ap = pdv().q_pdv_caixa_apurado;
+    ap->ParamByName(QStringLiteral("idpdv_caixa")).SetAsLargeInt(caixa);
+    ap->Open();
+    ap->Append();
+    ap->FieldByName(QStringLiteral("idpdv_caixa")).SetAsLargeInt(caixa);
+    ap->FieldByName(QStringLiteral("idfin_formapagto")).SetAsInteger(1);
+    ap->FieldByName(QStringLiteral("dcmoeda")).SetAsString(QStringLiteral("DINHEIRO"));
+    ap->FieldByName(QStringLiteral("total_sistema")).SetAsFloat(130);
+    ap->FieldByName(QStringLiteral("total_conferido")).SetAsFloat(128.5);
+    ap->Post();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM pdv_caixa_apurado").toInt(), 0);
+    ap->ApplyUpdates();
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT total_conferido FROM pdv_caixa_apurado").toDouble(), 128.5);
+    db().exec(QStringLiteral("UPDATE pdv_caixa SET dtencerramento = sysdate(), idusuario_encerramento = 1 WHERE idpdv_caixa = %1").arg(caixa));
+    TQuery *enc = pdv().q_caixa_encerrados;
+    enc->ParamByName(QStringLiteral("idpdv_terminal")).SetAsInteger(1);
+    enc->Open();
+    ASSERT_EQ(enc->RecordCount(), 1);
+    EXPECT_EQ(s(enc, "nmoperadorsub"), "Substituo: BIA");
+}
+
 TEST_F(DmPdvTest, PrintsGoThroughTheReportComponent)
 {
     QList<Tdm_pdv::TImpressao> impressos;
