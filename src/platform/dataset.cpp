@@ -601,8 +601,7 @@ void TDataSet::SetFiltered(bool filtered)
     if (Active()) {
         CheckBrowseMode();
         RebuildView(0);
-        MoveTo(m_view.empty() ? -1 : 0, true);
-        m_bof = true;
+        MoveTo(0, true, true, false);
         DataEvent(TDataEvent::deDataSetChange);
     }
 }
@@ -613,8 +612,7 @@ void TDataSet::SetFilter(const QString &filter)
     if (Active() && m_filtered) {
         CheckBrowseMode();
         RebuildView(0);
-        MoveTo(m_view.empty() ? -1 : 0, true);
-        m_bof = true;
+        MoveTo(0, true, true, false);
         DataEvent(TDataEvent::deDataSetChange);
     }
 }
@@ -632,12 +630,15 @@ void TDataSet::SetIndexFieldNames(const QString &fields)
 
 // ---- cursor ------------------------------------------------------------------------------
 
-void TDataSet::MoveTo(int index, bool fireEvents)
+void TDataSet::MoveTo(int index, bool fireEvents, bool bof, bool eof)
 {
     if (fireEvents)
         DoEvent(BeforeScroll);
     const int before = m_cur;
     m_cur = m_view.empty() ? -1 : qBound(0, index, int(m_view.size()) - 1);
+    // the flags are right before anyone hears of the move
+    m_bof = bof || m_view.empty();
+    m_eof = eof || m_view.empty();
     if (fireEvents)
         DoEvent(AfterScroll);
     if (before != m_cur || fireEvents)
@@ -648,18 +649,14 @@ void TDataSet::First()
 {
     CheckActive();
     CheckBrowseMode();
-    MoveTo(0, true);
-    m_bof = true;
-    m_eof = m_view.empty();
+    MoveTo(0, true, true, false);
 }
 
 void TDataSet::Last()
 {
     CheckActive();
     CheckBrowseMode();
-    MoveTo(int(m_view.size()) - 1, true);
-    m_eof = true;
-    m_bof = m_view.empty();
+    MoveTo(int(m_view.size()) - 1, true, false, true);
 }
 
 int TDataSet::MoveBy(int distance)
@@ -707,8 +704,7 @@ void TDataSet::SetRecNo(int recNo)
     CheckBrowseMode();
     if (recNo < 1 || recNo > int(m_view.size()))
         return;
-    MoveTo(recNo - 1, true);
-    m_bof = m_eof = false;
+    MoveTo(recNo - 1, true, false, false);
 }
 
 bool TDataSet::RowMatches(const TRecord &r, const QList<TField *> &fields, const QVariantList &values, TLocateOptions options) const
@@ -760,8 +756,7 @@ bool TDataSet::Locate(const QString &fields, const QVariantList &values, TLocate
         list << &FieldByName(n);
     for (int i = 0; i < int(m_view.size()); ++i)
         if (RowMatches(*m_view[size_t(i)], list, values, options)) {
-            MoveTo(i, true);
-            m_bof = m_eof = false;
+            MoveTo(i, true, false, false);
             return true;
         }
     return false;
@@ -796,8 +791,7 @@ void TDataSet::GotoBookmark(TBookmark bookmark)
     const int i = IndexInView(bookmark);
     if (i < 0)
         throw EDatabaseError(QStringLiteral("%1: registro não encontrado").arg(objectName()));
-    MoveTo(i, true);
-    m_bof = m_eof = false;
+    MoveTo(i, true, false, false);
 }
 
 // ---- editing -----------------------------------------------------------------------------

@@ -188,7 +188,7 @@ private:
     void CheckActive() const;
     void CheckRequired();
     void DoInsert(bool append);
-    void MoveTo(int index, bool fireEvents);
+    void MoveTo(int index, bool fireEvents, bool bof, bool eof);
     void LoadRows();
     void AddToLog(const TRecordPtr &r);
     void ClearLog();

@@ -123,10 +123,16 @@ TEST_F(DatasetTest, AfterPostReadsTheNewKeyIntoTheTag)
 TEST_F(DatasetTest, CursorAndLocate)
 {
     TQuery q;
+    QList<QPair<bool, bool>> seen; // Bof/Eof as AfterScroll sees them
+    q.AfterScroll = [&](TDataSet &ds) { seen.append(qMakePair(ds.Bof(), ds.Eof())); };
     OpenProd(q);
     EXPECT_TRUE(q.Bof());
     EXPECT_FALSE(q.Eof());
     EXPECT_EQ(q.RecordCount(), 4);
+    q.Last();
+    q.First();
+    EXPECT_EQ(seen, (QList<QPair<bool, bool>>{{true, false}, {false, true}, {true, false}}));
+    q.AfterScroll = nullptr;
     EXPECT_EQ(q.RecNo(), 1);
     q.Last();
     EXPECT_TRUE(q.Eof());
