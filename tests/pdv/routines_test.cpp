@@ -302,7 +302,9 @@ TEST_F(RoutinesTest, NfNumbersAreUniqueUnderConcurrency)
         for (int i = 0; i < kCalls; ++i) {
             seqs.insert(numeros[t][i]);
             batches.insert(lotes[t][i]);
-            if (i > 0) EXPECT_GT(numeros[t][i], numeros[t][i - 1]); // each terminal sees its numbers rise
+            if (i > 0) {
+                EXPECT_GT(numeros[t][i], numeros[t][i - 1]); // each terminal sees its numbers rise
+            }
         }
     }
     EXPECT_EQ(seqs.size(), kThreads * kCalls);
