@@ -1,6 +1,7 @@
 #include "core/dm_global.h"
 
 #include "core/dm_fiscal.h"
+#include "core/frmdlg_geral.h"
 #include "core/frmlogin.h"
 #include "core/funcoes.h"
 #include "platform/connection.h"
@@ -20,6 +21,8 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStringList>
+#include <QTabWidget>
 #include <QRegularExpression>
 
 #include <memory>
@@ -115,6 +118,22 @@ Tdm_global::Tdm_global(QObject *parent) : QObject(parent)
     q_datahora = query("q_datahora", QStringLiteral("select sysdate() as datahora from dual"));
     q_sequencia = query("q_sequencia", QStringLiteral("Select LAST_INSERT_ID() as id"));
     q_livre = query("q_livre", QString());
+
+    // Supervisor lookup: no test of activity or validity here.
+    q_sessao_usuariodiv = query("q_sessao_usuariodiv", QStringLiteral(
+        "select u.*,\n"
+        "       case when date(coalesce(u.dtvalidade, curdate())) < curdate() then 1 end as expirado,\n"
+        "       @@hostname as hostname\n"
+        "from usuario u\n"
+        "where u.login = :login"));
+    q_sessao_usuariodiv->SetReadOnly(true);
+    // The supervisor's rights: only an active user with an active profile has any.
+    q_permissoes_diversas = query("q_permissoes_diversas", QStringLiteral(
+        "select p.*\n"
+        "from usuario u\n"
+        "join perfil_acesso p on p.idperfil_acesso = u.idperfil_acesso and p.ativo = 1\n"
+        "where u.idusuario = :idusuario and u.ativo = 1"));
+    q_permissoes_diversas->SetReadOnly(true);
 
     ds_sessao_empresa = new TDataSource(this);
     ds_sessao_empresa->setObjectName(QStringLiteral("ds_sessao_empresa"));
@@ -376,6 +395,82 @@ void Tdm_global::q_sessao_terminalAfterOpen(TDataSet &ds)
 void Tdm_global::q_sessao_usuarioAfterOpen(TDataSet &ds)
 {
     PIDUSUARIO = ds.IsEmpty() ? 0 : ds.FieldByName(QStringLiteral("idusuario")).AsInteger();
+}
+
+// ---- named rights -------------------------------------------------------------------------
+
+const QStringList &Tdm_global::DIREITOSNOMEADOS()
+{
+    static const QStringList direitos{
+        QStringLiteral("pdv_descontoitem"),  QStringLiteral("pdv_cancelarvenda"),
+        QStringLiteral("pdv_abrircaixa"),    QStringLiteral("pdv_encerrarcaixa"),
+        QStringLiteral("pdv_suprircaixa"),   QStringLiteral("pdv_saquecaixa"),
+        QStringLiteral("ret_fat_prevendacancelar"), QStringLiteral("ret_fat_prevendaaprovar"),
+    };
+    return direitos;
+}
+
+int Tdm_global::PERMISSAODIVERSAS(const QString &direito, int /*id*/)
+{
+    // Only a known right column is read: any other name (a user column such as "ativo", or
+    // anything else) could otherwise read as a grant.
+    if (!DIREITOSNOMEADOS().contains(direito))
+        throw EDatabaseError(QStringLiteral("Permissão desconhecida: ") + direito);
+
+    // Read again, so that rights changed by an administrator apply without a new login.
+    if (q_sessao_usuario->Active()) {
+        q_sessao_usuario->Refresh();
+        if (!q_sessao_usuario->IsEmpty() && q_sessao_usuario->FieldByName(direito).AsInteger() == 1)
+            return q_sessao_usuario->FieldByName(QStringLiteral("idusuario")).AsInteger();
+    }
+
+    int r = VALIDAUSUARIO();
+    if (r > 0) {
+        q_permissoes_diversas->Close();
+        q_permissoes_diversas->ParamByName(QStringLiteral("idusuario")).SetAsInteger(r);
+        q_permissoes_diversas->Open();
+        if (q_permissoes_diversas->IsEmpty() || q_permissoes_diversas->FieldByName(direito).AsInteger() != 1)
+            r = -2;
+        q_permissoes_diversas->Close();
+    }
+    return r;
+}
+
+int Tdm_global::TEMPERMISSAODIVERSAS(const QString &direito, int id)
+{
+    const int r = PERMISSAODIVERSAS(direito, id);
+    if (r == -1)
+        ShowMessage(QStringLiteral("Usuário ou Senha Inválida!"));
+    else if (r == -2)
+        ShowMessage(QStringLiteral("Usuário sem permissão!"));
+    return r;
+}
+
+int Tdm_global::VALIDAUSUARIO()
+{
+    const QString lastlogin = BUSCARPARAMETROSTR(kSession, QStringLiteral("lastlogin"), QString());
+    Tfrmdlg_geral frm;
+    frm.pg_principal->setCurrentIndex(4);
+    frm.edtusuario1->setText(lastlogin);
+    frm.edtsenha1->clear();
+    if (TModalRunner::ShowModal(&frm) != mrOk)
+        return 0;
+    return IDLOGIN(frm.edtusuario1->text(), frm.edtsenha1->text());
+}
+
+int Tdm_global::IDLOGIN(const QString &login, const QString &senha)
+{
+    LIMPARPARAMETROSQUERY(q_sessao_usuariodiv);
+    q_sessao_usuariodiv->Close();
+    q_sessao_usuariodiv->ParamByName(QStringLiteral("login")).SetAsString(login);
+    q_sessao_usuariodiv->Open();
+    int id = -1;
+    if (!q_sessao_usuariodiv->IsEmpty()
+        && CONFERESENHA(senha, q_sessao_usuariodiv->FieldByName(QStringLiteral("senha")).AsString()))
+        id = q_sessao_usuariodiv->FieldByName(QStringLiteral("idusuario")).AsInteger();
+    // The supervisor's row (and its password hash) is not kept around.
+    q_sessao_usuariodiv->Close();
+    return id;
 }
 
 // ---- database services ----------------------------------------------------------------------

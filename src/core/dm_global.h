@@ -30,6 +30,8 @@ public:
     TQuery *q_datahora;
     TQuery *q_sequencia;
     TQuery *q_livre;
+    TQuery *q_sessao_usuariodiv;
+    TQuery *q_permissoes_diversas;
     TDataSource *ds_sessao_empresa;
     TDataSource *ds_sessao_terminal;
     // Picture chooser of CARREGAARQUIVOIMAGEM and the shared save dialog for text and XML files;
@@ -56,6 +58,21 @@ public:
     void RESTARTAPP();
     // True once RESTARTAPP ran: the program must end without (further) event loop.
     bool ENCERRANDO() const { return m_encerrando; }
+
+    // ---- named rights (profile columns) with supervisor override
+    // The rights that may be asked by name; any other name raises EDatabaseError.
+    static const QStringList &DIREITOSNOMEADOS();
+    // > 0 the id of the user who holds the right (the session user, or the supervisor who
+    // authorised); 0 the supervisor prompt was cancelled; -1 wrong supervisor login or
+    // password; -2 the supervisor is inactive or lacks the right. The second argument is unused.
+    int PERMISSAODIVERSAS(const QString &direito, int id = 0);
+    // The same, after showing "Usuário ou Senha Inválida!" (-1) or "Usuário sem permissão!" (-2).
+    int TEMPERMISSAODIVERSAS(const QString &direito, int id = 0);
+    // Shows the supervisor prompt; IDLOGIN of what was typed, or 0 when cancelled.
+    int VALIDAUSUARIO();
+    // The user's id when the login exists and the password is its own; -1 otherwise. Leaves the
+    // session user untouched.
+    int IDLOGIN(const QString &login, const QString &senha);
 
     // ---- settings file
     int BUSCARPARAMETRO(const QString &secao, const QString &chave, int padrao);
