@@ -1,9 +1,12 @@
 #include "nfe/nfew.h"
 
+#include <QRegularExpression>
+
 #include "nfe/auxiliar.h"
 #include "nfe/currency.h"
 #include "nfe/dfeutil.h"
 #include "nfe/gerador.h"
+#include "nfe/layouttxt.h"
 #include "nfe/nfe.h"
 #include "nfe/timezoneconf.h"
 #include "nfe/signature.h"
@@ -98,8 +101,10 @@ bool TNFeW::GERARXML()
     NFe->Ide->cDV = EXTRAIRDIGITOCHAVEACESSO(NFe->infNFe->ID);
     NFe->Ide->cNF = EXTRAIRCODIGOCHAVEACESSO(NFe->infNFe->ID);
 
-    // The TXT layout is loaded by its own reader; without it no TXT records are captured.
+    // Without a layout no TXT records are captured.
     G.LayoutArquivoTXT.clear();
+    if (Opcoes->GerarTXTSimultaneamente)
+        G.LayoutArquivoTXT = CARREGARLAYOUTTXT(Versao).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
 
     G.ArquivoFormatoXML.clear();
     G.ArquivoFormatoTXT.clear();

@@ -367,3 +367,24 @@ TEST(NFeRTXT, FieldLookupByName)
 }
 
 } // namespace
+
+namespace {
+// The writer fills the TXT records from the same layout only when asked to.
+TEST(LayoutTXT, WriterCapturesRecordsWhenAsked)
+{
+    TNFe nfe;
+    PreencherNFCe(nfe);
+    TNFeW w(&nfe);
+    w.GERARXML();
+    EXPECT_TRUE(w.Gerador->ArquivoFormatoTXT.isEmpty());
+    EXPECT_TRUE(w.Gerador->LayoutArquivoTXT.isEmpty());
+
+    w.Opcoes->GerarTXTSimultaneamente = true;
+    w.GERARXML();
+    const QStringList linhas = w.Gerador->ArquivoFormatoTXT.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("A|4.00|") + nfe.infNFe->ID)) << linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("C02|11222333000181")));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("YA01|0|01|30.00")));
+    EXPECT_EQ(linhas.count(QStringLiteral("H|1|")) + linhas.count(QStringLiteral("H|2|")) + linhas.count(QStringLiteral("H|3|")), 3);
+}
+} // namespace
