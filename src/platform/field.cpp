@@ -3,7 +3,9 @@
 #include "platform/dataset.h"
 #include "platform/edatabaseerror.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -588,3 +590,22 @@ void TField::SetAsBoolean(bool value)
 }
 void TField::SetAsBytes(const QByteArray &value) { SetValue(QVariant(value)); }
 void TField::Clear() { SetValue(QVariant()); }
+
+void TField::LoadFromFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(fileName, f.errorString()));
+    const QByteArray data = f.readAll();
+    if (m_type == TFieldType::ftMemo || m_type == TFieldType::ftString)
+        SetValue(QVariant(QString::fromUtf8(data)));
+    else
+        SetValue(QVariant(data));
+}
+
+void TField::SaveToFile(const QString &fileName) const
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(AsBytes()) < 0 || !f.commit())
+        throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, f.errorString()));
+}

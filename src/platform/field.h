@@ -93,6 +93,9 @@ public:
     void SetAsBoolean(bool value);
     void SetAsBytes(const QByteArray &value);
     void Clear();
+    // Blob contents from / to a file; raise EDatabaseError when the file cannot be read/written.
+    void LoadFromFile(const QString &fileName);
+    void SaveToFile(const QString &fileName) const;
 
     // Called after the value changed through a setter.
     std::function<void(TField &)> OnChange;

@@ -3,6 +3,9 @@
 #include "platform/updatesql.h"
 #include "platformdb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 const QString kItemTable = QStringLiteral(
     "CREATE TABLE item (id INT PRIMARY KEY AUTO_INCREMENT, descricao VARCHAR(60) NOT NULL DEFAULT 'SEM NOME', "
@@ -204,4 +207,37 @@ TEST_F(PlatformDbTest, UpdateObjectUsesOldValuesAndAllowsAKeyChange)
     q.First();
     q.Delete();
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(item order by item) from mp")).toString(), QStringLiteral("5,9"));
+}
+
+TEST_F(PlatformDbTest, BlobsKeepEveryByte)
+{
+    db().exec(QStringLiteral("CREATE TABLE img (id INT PRIMARY KEY AUTO_INCREMENT, foto LONGBLOB, xml LONGTEXT)"));
+    QByteArray bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes.append(char(i % 256));
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("logo.jpg")), out = dir.filePath(QStringLiteral("copia.jpg"));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    TQuery q;
+    q.SetSQL(QStringLiteral("select * from img"));
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("foto")).LoadFromFile(in);
+    q.FieldByName(QStringLiteral("xml")).SetAsString(QStringLiteral("<NFe>ação</NFe>"));
+    q.Post();
+    EXPECT_THROW(q.FieldByName(QStringLiteral("foto")).LoadFromFile(dir.filePath(QStringLiteral("none.jpg"))), EDatabaseError);
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("foto")).DataType(), TFieldType::ftBlob);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("foto")).AsBytes(), bytes);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("xml")).DataType(), TFieldType::ftMemo);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("xml")).AsString(), QStringLiteral("<NFe>ação</NFe>"));
+    q.FieldByName(QStringLiteral("foto")).SaveToFile(out);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
 }
