@@ -341,6 +341,16 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(n.Dest->EnderDest->cPais, 1600);
                           EXPECT_EQ(n.Dest->EnderDest->xPais, QStringLiteral("CHINA"));
                       }},
+        Peculiaridade{"FuelMixOfNaturalGas", "<vProd>1.00</vProd></prod>",
+                      "<vProd>1.00</vProd><comb><cProdANP>210203001</cProdANP><pMixGN>12.34</pMixGN>"
+                      "<UFCons>SP</UFCons></comb></prod>",
+                      [](const TNFe &n) {
+                          const TComb *c = n.Det->GETITEM(1)->Prod->comb;
+                          EXPECT_EQ(c->cProdANP, 210203001);
+                          EXPECT_EQ(c->pMixGN, cur("12.34"));
+                          EXPECT_EQ(c->UFCons, QStringLiteral("SP"));
+                          EXPECT_EQ(c->ICMSCons->UFcons, QStringLiteral("SP"));
+                      }},
         Peculiaridade{"IcmsStWith41", "<CST>60</CST>", "<CST>41</CST>",
                       [](const TNFe &n) { EXPECT_EQ(n.Det->GETITEM(2)->Imposto->ICMS->CST, CSTREP41); }},
         Peculiaridade{"IpiWithoutSubgroupOnExit", "<IPITrib><CST>50</CST>", "<X><CST>50</CST>",

@@ -119,6 +119,22 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Ide->cNF = -2;
                    }},
         Construtor{"EveryOptionalGroup", UmDeCada},
+        Construtor{"EveryOptionalGroupLayout310",
+                   [](TNFe &n) {
+                       UmDeCada(n);
+                       n.infNFe->Versao = 3.10;
+                   }},
+        Construtor{"EveryOptionalGroupLayout300",
+                   [](TNFe &n) {
+                       UmDeCada(n);
+                       n.infNFe->Versao = 3.00;
+                   }},
+        Construtor{"EveryOptionalGroupLayout200",
+                   [](TNFe &n) {
+                       UmDeCada(n);
+                       n.infNFe->Versao = 2.00;
+                       n.Ide->hSaiEnt = EncodeTime(9, 15, 0);
+                   }},
         Construtor{"EveryIcmsSituation",
                    [](TNFe &n) {
                        PreencherNFe(n);

@@ -151,6 +151,65 @@ TEST_F(NFeRTXTDoc, ReadsTheSameDocumentAsBuiltInCode)
     EXPECT_EQ(Escrever(txt), esperado);
 }
 
+// The sale to a company: recipient, carrier, volumes with a seal, invoice and instalments.
+const char *const kEmpresaTXT =
+    "NOTAFISCAL|1\n"
+    "A|4.00|NFe35261211222333000181550010000012341123456709\n"
+    "B|35|12345670|VENDA|55|1|1234|2026-12-17T10:30:15-03:00|2026-12-17T14:00:00-03:00|1|1|3550308|1|1|9|2|1|0|1|0|Quenza PDV 1.0||\n"
+    "C|Mercearia Quenza Ltda|Quenza|111111111119||||3\n"
+    "C02|11222333000181\n"
+    "C05|Rua das Flores|100||Centro|3550308|São Paulo|SP|01001000|1058|BRASIL|1133334444\n"
+    "E|Distribuidora Cliente S.A.|1|123456789110|||compras@cliente.com.br\n"
+    "E02|45997418000153\n"
+    "E05|Avenida Brasil|2000|Galpão 3|Jardim América|3509502|Campinas|SP|13010000|1058|BRASIL|1932321010\n"
+    "H|1|\n"
+    "I|1001|7891000315507|Refrigerante Cola 2L|22021000||5102|UN|120.0000|8.5000000000|1020.00|7891000315507|UN|120.0000|8.5000000000|||||1||||||\n"
+    "M|306.00\n"
+    "N|\n"
+    "N02|0|00|3|1020.00|18.0000|183.60||\n"
+    "Q\n"
+    "Q02|01|1020.00|1.6500|16.83\n"
+    "S\n"
+    "S02|01|1020.00|7.6000|77.52\n"
+    "H|2|\n"
+    "I|3001|SEM GTIN|Água Mineral 500ml|22021000||5102|UN|240.0000|1.2000000000|288.00|SEM GTIN|UN|240.0000|1.2000000000|||||1||||||\n"
+    "M|86.40\n"
+    "N|\n"
+    "N02|0|00|3|288.00|18.0000|51.84||\n"
+    "Q\n"
+    "Q02|01|288.00|1.6500|4.75\n"
+    "S\n"
+    "S02|01|288.00|7.6000|21.89\n"
+    "W\n"
+    "W02|1308.00|235.44|0.00|0.00|0.00|0.00|0.00|0.00|1308.00|0.00|0.00|0.00|0.00|0.00|0.00|21.58|99.41|0.00|1308.00|392.40\n"
+    "X|0\n"
+    "X03|José Transportes|ISENTO|Rua do Porto, 5|Santos|SP\n"
+    "X05|12345678909\n"
+    "X18|ABC1D23|SP|\n"
+    "X26|12|CAIXA|QUENZA||310.500|322.750\n"
+    "X33|L-0001\n"
+    "Y\n"
+    "Y02|1234|1308.00|0.00|1308.00\n"
+    "Y07|001|2027-01-17|654.00\n"
+    "Y07|002|2027-02-17|654.00\n"
+    "YA\n"
+    "YA01|1|15|1308.00\n"
+    "Z|Documento emitido por ME ou EPP|\n"
+    "Z04|Pedido|PC-778\n";
+
+TEST_F(NFeRTXTDoc, ReadsACompanySaleAsBuiltInCode)
+{
+    TNFe codigo;
+    PreencherNFe(codigo);
+    codigo.Ide->indIntermed = TINDINTERMED{};
+
+    TNFe txt;
+    TNFeRTXT r(&txt);
+    ASSERT_TRUE(r.CARREGARARQUIVO(arquivo(dir, QString::fromUtf8(kEmpresaTXT))));
+    ASSERT_TRUE(r.LERTXT());
+    EXPECT_EQ(Escrever(txt), Escrever(codigo));
+}
+
 TEST(NFeRTXT, MissingFileAndUnknownTexts)
 {
     TNFe nfe;
