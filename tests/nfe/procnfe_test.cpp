@@ -70,7 +70,7 @@ TEST_F(TProcNFeTeste, CamposPropriosComProtocoloEscapado)
     p.nProt = QStringLiteral("135260000012345");
     p.digVal = QStringLiteral("abc=");
     p.cStat = 100;
-    p.xMotivo = QStringLiteral("Autorizado & <ok>");
+    p.xMotivo = QStringLiteral("Autorização & <ok>");
     EXPECT_TRUE(p.GERARXML()) << p.Gerador->ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.chNFe, CHAVE);
     EXPECT_EQ(p.XML_Prot,
@@ -78,7 +78,7 @@ TEST_F(TProcNFeTeste, CamposPropriosComProtocoloEscapado)
                              "<verAplic>SVRS202401</verAplic><chNFe>")
                   + CHAVE + QStringLiteral("</chNFe><dhRecbto>2026-12-17T10:30:20-03:00</dhRecbto>"
                              "<nProt>135260000012345</nProt><digVal>abc=</digVal><cStat>100</cStat>"
-                             "<xMotivo>Autorizado &amp; &lt;ok&gt;</xMotivo><cMsg>0</cMsg><xMsg></xMsg></infProt></protNFe>"));
+                             "<xMotivo>Autorização &amp; &lt;ok&gt;</xMotivo><cMsg>0</cMsg><xMsg></xMsg></infProt></protNFe>"));
     EXPECT_TRUE(p.Gerador->ArquivoFormatoXML.endsWith(QStringLiteral("</NFe>") + p.XML_Prot + QStringLiteral("</nfeProc>")));
 
     // A protocol that already carries "ID" keeps it; an older version has no offset.
