@@ -110,7 +110,8 @@ bool TNFeW::GERARXML()
     G.ArquivoFormatoTXT.clear();
 
     const bool comProtocolo = !NFe->procNFe->nProt.isEmpty();
-    G.WGRUPO(QStringLiteral("?xml version=\"1.0\" encoding=\"UTF-8\"?"), QString(), false);
+    // The declaration carries the id of the TXT header record, so a TXT output starts with it.
+    G.WGRUPO(QStringLiteral("?xml version=\"1.0\" encoding=\"UTF-8\"?"), QStringLiteral("B"), false);
     if (comProtocolo)
         G.WGRUPO(QStringLiteral("nfeProc ") + versaoAttr + QStringLiteral(" xmlns=\"") + NAME_SPACE + QStringLiteral("\""));
     G.WGRUPO(QStringLiteral("NFe xmlns=\"") + NAME_SPACE + QStringLiteral("\""));
@@ -632,6 +633,7 @@ void TNFeW::GERARDET()
     for (int i = 0; i < n; ++i) {
         auto *item = det->GETITEM(i);
         G.WGRUPO(QStringLiteral("det nItem=\"") + QString::number(item->Prod->nItem) + QStringLiteral("\""), "H01");
+        G.GTCAMPO(QStringLiteral("nItem"), QString::number(item->Prod->nItem));
         GERARDETPROD(i);
         GERARDETIMPOSTO(i);
         if (item->pDevol > 0)

@@ -11,6 +11,7 @@
 #include "nfe/timezoneconf.h"
 
 #include "nfe/gerador.h"
+#include "nfe/nfertxt.h"
 #include "nfe/procnfe.h"
 #include "nfe/signature.h"
 #include "nfefixtures.h"
@@ -455,4 +456,32 @@ TEST_F(NFeWDocumento, NFeComGruposOpcionaisValidaNoEsquema)
                               "<IPITrib>", "<II>", "<ICMSUFDest>", "<obsItem>", "<retTrib>", "<reboque>", "<infIntermed>",
                               "<obsFisco xCampo=\"Regime\">", "<procRef>", "<exporta>", "<compra>", "<idCSRT>"})
         EXPECT_TRUE(xml.contains(QString::fromLatin1(grupo))) << grupo;
+}
+
+TEST_F(NFeWDocumento, TXTSimultaneoLidoDeVoltaPeloLeitorTXT)
+{
+    TNFe nfe;
+    PreencherNFCe(nfe);
+    TNFeW w(&nfe);
+    const QString xml = Gerar(w);
+    EXPECT_TRUE(w.Gerador->ArquivoFormatoTXT.isEmpty());
+
+    w.Opcoes->GerarTXTSimultaneamente = true;
+    EXPECT_EQ(Gerar(w), xml);
+    const QString txt = w.Gerador->ArquivoFormatoTXT;
+    EXPECT_TRUE(txt.startsWith(QStringLiteral("NOTA FISCAL|1\r\nA|4.00|") + nfe.infNFe->ID
+                               + QStringLiteral("\r\nB|35|12345670|VENDA|65|1|1234|2026-12-17T10:30:15-03:00|")))
+        << txt.toStdString();
+    EXPECT_TRUE(txt.contains(QStringLiteral("\r\nH|2|\r\nI|1002|SEM GTIN|Pão de Forma & Cia <integral>|")));
+    EXPECT_TRUE(txt.contains(QStringLiteral("\r\nYA01|0|01|30.00\r\n")));
+
+    TNFe lido;
+    TNFeRTXT leitor(&lido);
+    leitor.ConteudoArquivo = txt.split(QStringLiteral("\r\n"));
+    ASSERT_TRUE(leitor.LERTXT());
+    EXPECT_EQ(lido.infNFe->ID, nfe.infNFe->ID);
+    EXPECT_EQ(lido.Det->Count(), 3);
+    EXPECT_EQ(lido.Det->GETITEM(2)->Prod->qCom, M("0.352"));
+    EXPECT_EQ(lido.pag->Count(), 2);
+    EXPECT_EQ(lido.Total->ICMSTot->vNF, nfe.Total->ICMSTot->vNF);
 }
