@@ -11,6 +11,25 @@
 namespace {
 QAtomicInt g_connCounter;
 TConnection *g_default = nullptr;
+std::function<void(bool)> g_busyHandler;
+int g_busyDepth = 0;
+
+// Reports the first statement that starts and the last that ends.
+class BusyScope {
+public:
+    BusyScope()
+    {
+        if (g_busyDepth++ == 0 && g_busyHandler)
+            g_busyHandler(true);
+    }
+    ~BusyScope()
+    {
+        if (--g_busyDepth == 0 && g_busyHandler)
+            g_busyHandler(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+};
 
 int serverCode(const QSqlError &e)
 {
@@ -35,6 +54,7 @@ TConnection::~TConnection()
 
 TConnection *TConnection::Default() { return g_default; }
 void TConnection::SetDefault(TConnection *connection) { g_default = connection; }
+void TConnection::SetBusyHandler(std::function<void(bool)> handler) { g_busyHandler = std::move(handler); }
 
 QSqlDatabase TConnection::SqlDatabase() const { return QSqlDatabase::database(m_connName, false); }
 
@@ -166,6 +186,7 @@ QSqlQuery TConnection::Execute(const QString &positionalSql, const QVariantList 
 {
     if (!Connected())
         throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
+    BusyScope busy;
     QSqlDatabase db = SqlDatabase();
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -73,6 +73,10 @@ public:
     int AddTransactionListener(std::function<void(bool committed)> listener);
     void RemoveTransactionListener(int id);
 
+    // Told when statements start (true) and end (false) on any connection; the program shows
+    // the wait cursor meanwhile (TBusyCursor). Nested statements report once.
+    static void SetBusyHandler(std::function<void(bool busy)> handler);
+
     // The connection shared by the program (set by the session module); may be null.
     static TConnection *Default();
     static void SetDefault(TConnection *connection);

@@ -114,3 +114,17 @@ TEST_F(PlatformDbTest, SeveralStatementsRunInOrder)
     r.Open();
     EXPECT_EQ(r.RecordCount(), 1);
 }
+
+TEST_F(PlatformDbTest, StatementsReportWhenTheyRun)
+{
+    QStringList seen;
+    TConnection::SetBusyHandler([&](bool busy) { seen << (busy ? QStringLiteral("busy") : QStringLiteral("idle")); });
+    TQuery q;
+    q.SetSQL(QStringLiteral("select 1 as x"));
+    q.Open();
+    EXPECT_THROW(conn->Execute(QStringLiteral("select nocolumn"), {}), EDatabaseError);
+    TConnection::SetBusyHandler({});
+    q.Close();
+    q.Open();
+    EXPECT_EQ(seen, (QStringList{"busy", "idle", "busy", "idle"}));
+}
