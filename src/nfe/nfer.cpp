@@ -100,6 +100,13 @@ bool TNFeR::LerXML()
     // A document cut short would otherwise read as a smaller, valid-looking one.
     if (texto.indexOf(QLatin1String("</infNFe>"), posInf) < 0)
         throw EQzException(QStringLiteral("Documento incompleto: fim do grupo infNFe não encontrado"));
+    for (const char *raiz : {"NFe", "nfeProc"}) {
+        const QString nome = QString::fromLatin1(raiz);
+        const bool aberto = texto.contains(QLatin1Char('<') + nome + QLatin1Char('>'))
+                            || texto.contains(QLatin1Char('<') + nome + QLatin1Char(' '));
+        if (aberto && !texto.contains(QStringLiteral("</") + nome + QLatin1Char('>')))
+            throw EQzException(QStringLiteral("Documento incompleto: fim do grupo ") + nome + QStringLiteral(" não encontrado"));
+    }
 
     NFe->infNFe->ID = id;
     NFe->infNFe->Versao = versao;

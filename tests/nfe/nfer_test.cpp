@@ -409,6 +409,11 @@ INSTANTIATE_TEST_SUITE_P(
                "DOCTYPE"},
         Recusa{"TruncatedInsideItems", [] { const QString t = nfe400(); return t.left(t.indexOf(QStringLiteral("<det nItem=\"2\">")) + 20); },
                "Documento incompleto"},
+        Recusa{"TruncatedInsideSignature", [] { const QString t = nfe400(); return t.left(t.indexOf(QStringLiteral("<SignatureValue>"))); },
+               "Documento incompleto: fim do grupo NFe"},
+        Recusa{"TruncatedInsideProtocol",
+               [] { const QString t = comProtocolo(nfe400()); return t.left(t.indexOf(QStringLiteral("<nProt>"))); },
+               "Documento incompleto: fim do grupo nfeProc"},
         Recusa{"TruncatedBeforeId", [] { return nfe400().left(30); }, "Não encontrei o atributo: Id"}),
     [](const ::testing::TestParamInfo<Recusa> &i) { return std::string(i.param.nome); });
 
