@@ -10,6 +10,7 @@
 #include "pdv/dm_pdv.h"
 #include "pdv/frmprincipalpdv.h"
 #include "pdv/programa.h"
+#include "platform/busycursor.h"
 #include "platform/messageservice.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuenzaPDV"));
+    TBusyCursor::Install();
 
     dm_global = new Tdm_global(&app);
     dm_consulta_reports = new Tdm_consulta_reports(&app);
