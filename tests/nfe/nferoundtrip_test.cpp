@@ -541,6 +541,24 @@ void UmDeCada(TNFe &n)
     rtec->xContato = QStringLiteral("Suporte");
     rtec->email = QStringLiteral("suporte@quenza.com.br");
     rtec->fone = QStringLiteral("1133334444");
+    auto *av = n.Avulsa;
+    av->CNPJ = QStringLiteral("45997418000153");
+    av->xOrgao = QStringLiteral("Posto Fiscal");
+    av->matr = QStringLiteral("M-1");
+    av->xAgente = QStringLiteral("Agente");
+    av->fone = QStringLiteral("1133334444");
+    av->UF = QStringLiteral("SP");
+    av->nDAR = QStringLiteral("DAR-1");
+    av->dEmi = EncodeDate(2026, 12, 16);
+    av->vDAR = M("15.75");
+    av->repEmi = QStringLiteral("Reparticao");
+    av->dPag = EncodeDate(2026, 12, 16);
+    n.Det->GETITEM(1)->Prod->cBarra = QStringLiteral("ABC123");
+    n.Det->GETITEM(1)->Prod->cBarraTrib = QStringLiteral("ABC124");
+    auto *outro = n.pag->NEW();
+    outro->tPag = FPOUTRO;
+    outro->xPag = QStringLiteral("Permuta");
+    outro->vPag = M("1.00");
     Assinar(n);
     Autorizar(n);
 }
@@ -565,7 +583,8 @@ TEST(NFeRRoundTripCorpus, CoversEveryGroup)
                             "<obsItem>", "<ISSQNtot>", "<retTrib>", "<transporta>", "<retTransp>", "<veicTransp>",
                             "<reboque>", "<vol>", "<lacres>", "<cobr>", "<fat>", "<dup>", "<detPag>", "<infIntermed>",
                             "<infAdic>", "<obsCont ", "<obsFisco ", "<procRef>", "<exporta>", "<compra>", "<cana>",
-                            "<forDia ", "<deduc>", "<infRespTec>", "<Signature", "<protNFe", "<pDevol>"})
+                            "<forDia ", "<deduc>", "<infRespTec>", "<Signature", "<protNFe", "<pDevol>",
+                            "<avulsa>", "<cBarra>", "<cBarraTrib>", "<xPag>"})
         EXPECT_TRUE(xml.contains(QString::fromLatin1(tag))) << tag;
 }
 } // namespace
