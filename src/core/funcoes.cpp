@@ -1,5 +1,6 @@
 #include "core/funcoes.h"
 
+#include "nfe/auxiliar.h"
 #include "platform/messageservice.h"
 #include "platform/query.h"
 
@@ -152,11 +153,7 @@ void LIMPARPARAMETROSQUERY(TDataSet *dataset)
 
 QString APENASNUMEROSSTR(const QString &texto)
 {
-    QString r;
-    for (QChar c : texto)
-        if (c >= u'0' && c <= u'9')
-            r += c;
-    return r;
+    return QzSoNumeros(texto);
 }
 
 QString SONUMERO(const QString &texto)

@@ -270,15 +270,6 @@ QString padLeft(const QString &s, int size, QChar c = QLatin1Char('0'))
     return s.size() >= size ? s : QString(size - s.size(), c) + s;
 }
 
-QString onlyDigits(const QString &s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r.append(c);
-    return r;
-}
-
 } // namespace
 
 TGerador::TGerador() = default;
@@ -522,7 +513,7 @@ void TGerador::WGRUPO(const QString &TAG, const QString &ID, bool Identar)
 void TGerador::WCAMPOCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF, bool obrigatorio,
                              bool PreencheZeros)
 {
-    QString doc = onlyDigits(CNPJCPF.trimmed());
+    QString doc = QzSoNumeros(CNPJCPF.trimmed());
     const int ocorrencias = obrigatorio ? 1 : 0;
     if (doc.size() >= 1 && doc.size() <= 11) {
         if (PreencheZeros && doc.size() != 11)
@@ -544,7 +535,7 @@ void TGerador::WCAMPOCNPJCPF(const QString &ID1, const QString &ID2, const QStri
 void TGerador::WCAMPOCNPJ(const QString &ID, const QString &CNPJ, int cPais, bool obrigatorio)
 {
     if (cPais == 1058) {
-        const QString doc = onlyDigits(CNPJ.trimmed());
+        const QString doc = QzSoNumeros(CNPJ.trimmed());
         WCAMPO(TCESP, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, doc, QStringLiteral("CNPJ(MF)"));
         if (!VALIDARCNPJ(doc))
             WALERTA(ID, QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"), kInvalido);

@@ -11,15 +11,6 @@ namespace {
 
 constexpr int kNiveis = 11;
 
-QString onlyDigits(const QString &s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r.append(c);
-    return r;
-}
-
 [[noreturn]] void conteudoInvalido(const QString &tag, const QString &conteudo)
 {
     throw EQzException(QStringLiteral("Tag <") + tag + QStringLiteral("> com conteúdo inválido. ") + conteudo);
@@ -218,19 +209,19 @@ QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &
         return conteudo;
     case TCINT: {
         bool ok = false;
-        const int v = onlyDigits(conteudo).toInt(&ok);
+        const int v = QzSoNumeros(conteudo).toInt(&ok);
         return ok ? v : 0;
     }
     case TCINT64: {
         bool ok = false;
-        const qint64 v = onlyDigits(conteudo).toLongLong(&ok);
+        const qint64 v = QzSoNumeros(conteudo).toLongLong(&ok);
         return ok ? v : qint64(0);
     }
     case TCDE2: case TCDE3: case TCDE4: case TCDE5: case TCDE6: case TCDE7: case TCDE8: case TCDE10: {
         if (!FloatIsIntString)
             return lerDecimal(conteudo);
         const int casas = casasDecimais(Tipo);
-        QString d = onlyDigits(conteudo);
+        QString d = QzSoNumeros(conteudo);
         if (d.isEmpty())
             return 0.0;
         if (d.size() <= casas)

@@ -40,16 +40,6 @@ QString Maximo(int n)
     return QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") + QString::number(n);
 }
 
-QString SoNumeros(const QString &s)
-{
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r.append(c);
-    return r;
-}
-
 // Minimal XML escape for values taken from the authority's answer.
 QString Esc(const QString &s) { return FILTRARTEXTOXML(false, s, false, false); }
 
@@ -57,7 +47,7 @@ QString Esc(const QString &s) { return FILTRARTEXTOXML(false, s, false, false); 
 QString ValidarGTIN(const QString &codigo)
 {
     const QString c = codigo.trimmed();
-    if (c.isEmpty() || c != SoNumeros(c))
+    if (c.isEmpty() || c != QzSoNumeros(c))
         return QStringLiteral("GTIN deve conter apenas dígitos");
     if (c.size() != 8 && c.size() != 12 && c.size() != 13 && c.size() != 14)
         return QStringLiteral("GTIN com tamanho inválido");
@@ -141,7 +131,7 @@ bool TNFeW::GERARXML()
     case taSomenteParaNaoAssinada: gerarAssinatura = !d && !s && !x; break;
     }
     if (gerarAssinatura) {
-        sig->URI = QStringLiteral("#NFe") + SoNumeros(NFe->infNFe->ID);
+        sig->URI = QStringLiteral("#NFe") + QzSoNumeros(NFe->infNFe->ID);
         sig->Gerador->Opcoes.IdentarXML = G.Opcoes.IdentarXML;
         sig->GERARXML();
         G.WTEXTO(sig->Gerador->ArquivoFormatoXML);
@@ -300,11 +290,11 @@ void TNFeW::GERARIDENFREREFNFE(int i)
     TGerador &G = *Gerador;
     auto *item = NFe->Ide->NFref->GETITEM(i);
     if (!item->refNFe.isEmpty()) {
-        WC(G, TCESP, "B13", "refNFe", 44, 44, 1, SoNumeros(item->refNFe), "Chave de acesso das NF-e referenciadas");
+        WC(G, TCESP, "B13", "refNFe", 44, 44, 1, QzSoNumeros(item->refNFe), "Chave de acesso das NF-e referenciadas");
         if (!VALIDARCHAVE(item->refNFe))
             G.WALERTA("B13", "refNFe", "Chave de acesso das NF-e referenciadas", MSG_INVALIDO);
     } else if (!item->refNFeSig.isEmpty()) {
-        WC(G, TCESP, "B13", "refNFeSig", 44, 44, 1, SoNumeros(item->refNFeSig),
+        WC(G, TCESP, "B13", "refNFeSig", 44, 44, 1, QzSoNumeros(item->refNFeSig),
                  "Chave de acesso das NF-e referenciadas");
     }
 }
@@ -358,7 +348,7 @@ void TNFeW::GERARIDENFREREFCTE(int i)
     auto *item = NFe->Ide->NFref->GETITEM(i);
     if (item->refCTe.isEmpty())
         return;
-    WC(G, TCESP, "B20i", "refCTe", 44, 44, 1, SoNumeros(item->refCTe), "Chave de acesso do CT-e referenciado");
+    WC(G, TCESP, "B20i", "refCTe", 44, 44, 1, QzSoNumeros(item->refCTe), "Chave de acesso do CT-e referenciado");
     if (!VALIDARCHAVE(item->refCTe))
         G.WALERTA("B20i", "refCTe", "Chave de acesso do CT-e referenciado", MSG_INVALIDO);
 }
@@ -386,7 +376,7 @@ void TNFeW::GERAREMIT()
     WC(G, TCSTR, "C04", "xFant", 1, 60, 0, emt->xFant, "Nome de Fantasia");
     GERAREMITENDEREMIT();
     G.IDNivel = QStringLiteral("C01");
-    const QString ie = emt->IE == QLatin1String("ISENTO") ? emt->IE : SoNumeros(emt->IE);
+    const QString ie = emt->IE == QLatin1String("ISENTO") ? emt->IE : QzSoNumeros(emt->IE);
     WC(G, TCSTR, "C17", "IE", 0, 14, 1, ie, "Inscrição Estadual");
     if (Opcoes->ValidarInscricoes && NFe->Ide->procEmi != PEAVULSAFISCO) {
         if (emt->IE.isEmpty())
@@ -425,7 +415,7 @@ void TNFeW::GERAREMITENDEREMIT()
     WC(G, TCINT, "C13", "CEP", 8, 8, 1, e->CEP, "CEP");
     WC(G, TCINT, "C14", "cPais", 4, 4, 0, 1058, "Código do País");
     WC(G, TCSTR, "C15", "xPais", 1, 60, 0, e->xPais, "Nome do País");
-    WC(G, TCSTR, "C16", "fone", 6, 14, 0, SoNumeros(e->fone), "Telefone");
+    WC(G, TCSTR, "C16", "fone", 6, 14, 0, QzSoNumeros(e->fone), "Telefone");
     G.WGRUPO("/enderEmit");
 }
 
@@ -440,7 +430,7 @@ void TNFeW::GERARAVULSA()
     WC(G, TCSTR, "D03", "xOrgao", 1, 60, 1, a->xOrgao, "Orgão emitente");
     WC(G, TCSTR, "D04", "matr", 1, 60, 1, a->matr, "Matrícula do agente");
     WC(G, TCSTR, "D05", "xAgente", 1, 60, 1, a->xAgente, "Nome do agente");
-    WC(G, TCSTR, "D06", "fone", 6, 14, 0, SoNumeros(a->fone), "Telefone");
+    WC(G, TCSTR, "D06", "fone", 6, 14, 0, QzSoNumeros(a->fone), "Telefone");
     WC(G, TCSTR, "D07", "UF", 2, 2, 1, a->UF, "Sigla da UF");
     if (!VALIDARUF(a->UF))
         G.WALERTA("D07", "UF", "Sigla da UF", MSG_INVALIDO);
@@ -491,7 +481,7 @@ void TNFeW::GERARDEST()
         } else if (dest->IE == QLatin1String("ISENTO")) {
             WC(G, TCSTR, "E17", "IE", 0, 14, 1, dest->IE, "Inscrição Estadual");
         } else if (!(dest->IE.trimmed().isEmpty() && nfce)) {
-            WC(G, TCSTR, "E17", "IE", 0, 14, 1, SoNumeros(dest->IE), "Inscrição Estadual");
+            WC(G, TCSTR, "E17", "IE", 0, 14, 1, QzSoNumeros(dest->IE), "Inscrição Estadual");
         }
         if (verificar && Opcoes->ValidarInscricoes && !dest->IE.isEmpty() && dest->IE != QLatin1String("ISENTO")
             && !VALIDARIE(dest->IE, ufDest))
@@ -530,7 +520,7 @@ void TNFeW::GERARDESTENDERDEST(QString &UF)
     if (e->cPais > 0 && VALIDARCODIGOPAIS(e->cPais) != 1)
         G.WALERTA("E14", "cPais", "Código do País", MSG_INVALIDO);
     WC(G, TCSTR, "E15", "xPais", 2, 60, 0, e->xPais, "Nome do País");
-    WC(G, TCSTR, "E16", "fone", 6, 14, 0, SoNumeros(e->fone), "Telefone");
+    WC(G, TCSTR, "E16", "fone", 6, 14, 0, QzSoNumeros(e->fone), "Telefone");
     G.WGRUPO("/enderDest");
 }
 
@@ -560,12 +550,12 @@ void GerarLocal(TGerador &G, T *l, const QString &grupo, QChar letra, const QStr
     if (l->cPais > 0 && VALIDARCODIGOPAIS(l->cPais) != 1)
         G.WALERTA(id("11"), "cPais", "Código do País", MSG_INVALIDO);
     WC(G, TCSTR, id("12"), "xPais", 2, 60, 0, l->xPais, "Nome do País");
-    WC(G, TCSTR, id("13"), "fone", 6, 14, 0, SoNumeros(l->fone), "Telefone");
+    WC(G, TCSTR, id("13"), "fone", 6, 14, 0, QzSoNumeros(l->fone), "Telefone");
     WC(G, TCSTR, id("14"), "email", 1, 60, 0, l->email, "Endereço de Email");
     if (l->IE == QLatin1String("ISENTO"))
         WC(G, TCSTR, id("15"), "IE", 0, 14, 1, l->IE, "Inscrição Estadual");
     else
-        WC(G, TCSTR, id("15"), "IE", 2, 14, 0, SoNumeros(l->IE), "Inscrição Estadual");
+        WC(G, TCSTR, id("15"), "IE", 2, 14, 0, QzSoNumeros(l->IE), "Inscrição Estadual");
     G.WGRUPO(QStringLiteral("/") + grupo);
 }
 } // namespace
@@ -672,12 +662,12 @@ void TNFeW::GERARDETPROD(int i)
     WC(G, TCSTR, "I04", "xProd", 1, 120, 1, xProd, "Descrição do Produto ou Serviço");
 
     WC(G, TCSTR, "I05", "NCM", 2, 8, v2 ? 1 : 0, prod->NCM, "Código NCM");
-    const qsizetype ncmDigitos = SoNumeros(prod->NCM).size();
+    const qsizetype ncmDigitos = QzSoNumeros(prod->NCM).size();
     if (ncmDigitos != 2 && ncmDigitos != 8)
         G.WALERTA("I05", "NCM", "Código NCM", MSG_INVALIDO);
     GERARDETPRODNVE(i);
 
-    const QString cest = SoNumeros(prod->CEST);
+    const QString cest = QzSoNumeros(prod->CEST);
     if (v4) {
         if (!cest.isEmpty()) {
             WC(G, TCSTR, "I05c", "CEST", 7, 7, 1, cest, "Código Identificador da Substitução Tributária");
@@ -690,7 +680,7 @@ void TNFeW::GERARDETPROD(int i)
         WC(G, TCSTR, "I05w", "CEST", 7, 7, 0, cest, "Código Identificador da Substitução Tributária");
     }
     WC(G, TCSTR, "I06", "EXTIPI", 2, 3, 0, prod->EXTIPI, "EX_TIPI");
-    WC(G, TCESP, "I08", "CFOP", 4, 4, 1, SoNumeros(prod->CFOP), "CFOP");
+    WC(G, TCESP, "I08", "CFOP", 4, 4, 1, QzSoNumeros(prod->CFOP), "CFOP");
     WC(G, TCSTR, "I09", "uCom", 1, 6, 1, prod->uCom, "Unidade Comercial");
     WC(G, TCDE4, "I10", "qCom", 0, 15, 1, prod->qCom, "Quantidade Comercial");
     WC(G, v2 ? TCDE10 : TCDE4, "I10a", "vUnCom", 0, 21, 1, prod->vUnCom, "Valor Unitário de Comercialização");
@@ -718,7 +708,7 @@ void TNFeW::GERARDETPROD(int i)
     GERARDETPRODDI(i);
     GERARDETPRODDETEXPORT(i);
     WC(G, TCSTR, "I30", "xPed", 1, 15, 0, prod->xPed, "Pedido");
-    WC(G, TCSTR, "I31", "nItemPed", 1, 6, 0, SoNumeros(prod->nItemPed), "Item do Pedido de Compra da DI – adição");
+    WC(G, TCSTR, "I31", "nItemPed", 1, 6, 0, QzSoNumeros(prod->nItemPed), "Item do Pedido de Compra da DI – adição");
     WC(G, TCSTR, "I70", "nFCI", 36, 36, 0, prod->nFCI, "Número de Controle da FCI");
     if (v4)
         GERARDETPRODRASTRO(i);
@@ -819,7 +809,7 @@ void TNFeW::GERARDETPRODDETEXPORT(int i)
             WC(G, TCSTR, "I53", "nRE", 0, 12, 1, e->nRE, "Número do Registro de Exportação");
             if (!VALIDARE(e->nRE))
                 G.WALERTA("I53", "nRE", "Número do Registro de Exportação", MSG_INVALIDO);
-            WC(G, TCESP, "I54", "chNFe", 44, 44, 1, SoNumeros(e->chNFe), "Chave de acesso das NF-e referenciadas");
+            WC(G, TCESP, "I54", "chNFe", 44, 44, 1, QzSoNumeros(e->chNFe), "Chave de acesso das NF-e referenciadas");
             if (!VALIDARCHAVE(e->chNFe))
                 G.WALERTA("I54", "chNFe", "Chave de acesso das NF-e referenciadas", MSG_INVALIDO);
             WC(G, TCDE4, "I55", "qExport", 0, 15, 1, e->qExport, "Qtde Exportada");
@@ -2037,7 +2027,7 @@ void TNFeW::GERARTRANSPTRANSPORTA()
     if (t->IE.trimmed() == QLatin1String("ISENTO")) {
         WC(G, TCSTR, "X07", "IE", 2, 14, 0, t->IE, "Inscrição Estadual");
     } else {
-        WC(G, TCSTR, "X07", "IE", 2, 14, 0, SoNumeros(t->IE), "Inscrição Estadual");
+        WC(G, TCSTR, "X07", "IE", 2, 14, 0, QzSoNumeros(t->IE), "Inscrição Estadual");
         if (Opcoes->ValidarInscricoes && !t->IE.isEmpty() && !VALIDARIE(t->IE, t->UF))
             G.WALERTA("X07", "IE", "Inscrição Estadual", MSG_INVALIDO);
     }
@@ -2064,7 +2054,7 @@ void TNFeW::GERARTRANSPRETTRANSP()
     WC(G, TCDE2, "X13", "vBCRet", 1, 15, 1, r->vBCRet, "BC da Retenção do ICMS");
     WC(G, TCDE2, "X14", "pICMSRet", 1, 5, 1, r->pICMSRet, "Alíquota da Retenção");
     WC(G, TCDE2, "X15", "vICMSRet", 1, 15, 1, r->vICMSRet, "Valor do ICMS Retido");
-    WC(G, TCESP, "X16", "CFOP", 4, 4, 1, SoNumeros(r->CFOP), "CFOP");
+    WC(G, TCESP, "X16", "CFOP", 4, 4, 1, QzSoNumeros(r->CFOP), "CFOP");
     WC(G, TCSTR, "X17", "cMunFG", 7, 7, 1, QString::number(r->cMunFG), "Código do Município FG");
     if (!VALIDARMUNICIPIO(r->cMunFG))
         G.WALERTA("X17", "cMunFG", "Código do Município FG", MSG_INVALIDO);
