@@ -1863,27 +1863,39 @@ void TNFeW::GERARDETDEVOL(int i)
     G.WGRUPO("/impostoDevol");
 }
 
+namespace {
+
+// One observation (of the item or of the document): an xCampo attribute of 1 to 20 characters
+// and a text. The attribute is written as given unless it is to go trimmed.
+template <typename Obs>
+void GerarObservacao(TGerador &G, const char *tag, const char *idGrupo, const char *idCampo, const char *idTexto,
+                     const Obs *o, bool aparaCampo = false)
+{
+    const QString campo = o->xCampo.trimmed();
+    G.WGRUPO(QLatin1String(tag) + QStringLiteral(" xCampo=\"") + EscAttr(aparaCampo ? campo : o->xCampo)
+                 + QStringLiteral("\""),
+             idGrupo);
+    if (campo.size() > 20)
+        G.WALERTA(idCampo, "xCampo", "Identificação do Campo", MSG_MAIOR);
+    else if (campo.isEmpty())
+        G.WALERTA(idCampo, "xCampo", "Identificação do Campo", MSG_VAZIO);
+    WC(G, TCSTR, idTexto, "xTexto", 1, 60, 1, o->xTexto, "Conteúdo do Campo");
+    G.WGRUPO(QStringLiteral("/") + QLatin1String(tag));
+}
+
+} // namespace
+
 void TNFeW::GERARDETOBSITEM(int i)
 {
     TGerador &G = *Gerador;
     auto *item = NFe->Det->GETITEM(i);
     if (item->obsCont->xTexto.isEmpty() && item->obsFisco->xTexto.isEmpty())
         return;
-    auto obs = [&G](const char *tag, const char *idGrupo, const char *idCampo, const char *idTexto, const auto *o) {
-        G.WGRUPO(QLatin1String(tag) + QStringLiteral(" xCampo=\"") + EscAttr(o->xCampo) + QStringLiteral("\""),
-                 idGrupo);
-        if (o->xCampo.trimmed().size() > 20)
-            G.WALERTA(idCampo, "xCampo", "Identificação do Campo", MSG_MAIOR);
-        else if (o->xCampo.trimmed().isEmpty())
-            G.WALERTA(idCampo, "xCampo", "Identificação do Campo", MSG_VAZIO);
-        WC(G, TCSTR, idTexto, "xTexto", 1, 60, 1, o->xTexto, "Conteúdo do Campo");
-        G.WGRUPO(QStringLiteral("/") + QLatin1String(tag));
-    };
     G.WGRUPO("obsItem", "VA01");
     if (!item->obsCont->xTexto.isEmpty())
-        obs("obsCont", "VA02", "VA03", "VA04", item->obsCont);
+        GerarObservacao(G, "obsCont", "VA02", "VA03", "VA04", item->obsCont);
     if (!item->obsFisco->xTexto.isEmpty())
-        obs("obsFisco", "VA05", "VA06", "VA07", item->obsFisco);
+        GerarObservacao(G, "obsFisco", "VA05", "VA06", "VA07", item->obsFisco);
     G.WGRUPO("/obsItem");
 }
 
@@ -2246,16 +2258,8 @@ void TNFeW::GERARINFADICOBSCONT()
     const int n = lista->Count();
     if (n > 10)
         G.WALERTA("Z04", "obsCont", "Observações de interesse do contribuite", Maximo(10));
-    for (int j = 0; j < n; ++j) {
-        auto *o = lista->GETITEM(j);
-        G.WGRUPO(QStringLiteral("obsCont xCampo=\"") + EscAttr(o->xCampo) + QStringLiteral("\""), "Z04");
-        if (o->xCampo.trimmed().size() > 20)
-            G.WALERTA("ZO5", "xCampo", "Identificação do Campo", MSG_MAIOR);
-        else if (o->xCampo.trimmed().isEmpty())
-            G.WALERTA("ZO5", "xCampo", "Identificação do Campo", MSG_VAZIO);
-        WC(G, TCSTR, "Z06", "xTexto", 1, 60, 1, o->xTexto, "Conteúdo do Campo");
-        G.WGRUPO("/obsCont");
-    }
+    for (int j = 0; j < n; ++j)
+        GerarObservacao(G, "obsCont", "Z04", "ZO5", "Z06", lista->GETITEM(j));
 }
 
 void TNFeW::GERARINFADICOBSFISCO()
@@ -2265,16 +2269,8 @@ void TNFeW::GERARINFADICOBSFISCO()
     const int n = lista->Count();
     if (n > 10)
         G.WALERTA("Z07", "obsFisco", "Observações de interesse do fisco", Maximo(10));
-    for (int j = 0; j < n; ++j) {
-        auto *o = lista->GETITEM(j);
-        G.WGRUPO(QStringLiteral("obsFisco xCampo=\"") + EscAttr(o->xCampo.trimmed()) + QStringLiteral("\""), "Z07");
-        if (o->xCampo.trimmed().size() > 20)
-            G.WALERTA("ZO8", "xCampo", "Identificação do Campo", MSG_MAIOR);
-        else if (o->xCampo.trimmed().isEmpty())
-            G.WALERTA("ZO8", "xCampo", "Identificação do Campo", MSG_VAZIO);
-        WC(G, TCSTR, "Z09", "xTexto", 1, 60, 1, o->xTexto, "Conteúdo do Campo");
-        G.WGRUPO("/obsFisco");
-    }
+    for (int j = 0; j < n; ++j)
+        GerarObservacao(G, "obsFisco", "Z07", "ZO8", "Z09", lista->GETITEM(j), true);
 }
 
 void TNFeW::GERARINFADICPROCREF()
