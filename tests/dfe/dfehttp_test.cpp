@@ -1,6 +1,7 @@
 // HTTPS posts with the company certificate against the local fake tax authority.
 #include "dfe/dfessl.h"
 #include "nfe/eqzdfeexception.h"
+#include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 
 #include <QElapsedTimer>
@@ -14,16 +15,6 @@
 namespace {
 
 const QString kAction = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EQzException &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 QString field(const QByteArray &echo, const char *name)
 {

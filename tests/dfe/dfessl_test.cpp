@@ -3,6 +3,7 @@
 #include "dfe/dfewincrypt.h"
 #include "dfe/strcrypt.h"
 #include "nfe/eqzdfeexception.h"
+#include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 
 #include <QBuffer>
@@ -13,16 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EQzException &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 std::unique_ptr<TDFeSSL> facadeOpenSSL()
 {

@@ -3,6 +3,7 @@
 #include "dfe/dfesslxmlsignclass.h"
 #include "nfe/dfeutil.h"
 #include "nfe/eqzdfeexception.h"
+#include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 
 #include <QFile>
@@ -15,16 +16,6 @@ namespace {
 
 const QString kSchemas = QStringLiteral(QZ_SOURCE_DIR "/Schemas/");
 const QString kNFeNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EQzException &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 const QString kNFe = QStringLiteral(
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" "
