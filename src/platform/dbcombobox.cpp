@@ -31,25 +31,11 @@ QString TDBComboBox::Value() const
     return i >= 0 && i < m_values.size() ? m_values[i] : QString();
 }
 
-void TDBComboBox::LoadField()
-{
-    TField *f = m_link.Field();
-    int index = -1;
-    if (f && !f->IsNull()) {
-        const QString v = f->AsString();
-        for (int i = 0; i < m_values.size(); ++i)
-            if (m_values[i].compare(v, Qt::CaseInsensitive) == 0) {
-                index = i;
-                break;
-            }
-    }
-    setCurrentIndex(index);
-}
+void TDBComboBox::LoadField() { setCurrentIndex(m_link.IndexIn(m_values)); }
 
 void TDBComboBox::Chosen(int index)
 {
-    if (index < 0 || index >= m_values.size()
-        || !m_link.Write([&](TField &f) { f.SetAsString(m_values[index]); }))
+    if (!m_link.WriteFrom(m_values, index))
         LoadField();
 }
 

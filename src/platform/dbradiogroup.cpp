@@ -59,29 +59,13 @@ void TDBRadioGroup::Check(int index)
     m_group->setExclusive(true);
 }
 
-void TDBRadioGroup::LoadField()
-{
-    TField *f = m_link.Field();
-    int index = -1;
-    if (f && !f->IsNull()) {
-        const QString v = f->AsString();
-        for (int i = 0; i < m_values.size(); ++i)
-            if (m_values[i].compare(v, Qt::CaseInsensitive) == 0) {
-                index = i;
-                break;
-            }
-    }
-    Check(index);
-}
+void TDBRadioGroup::LoadField() { Check(m_link.IndexIn(m_values)); }
 
 void TDBRadioGroup::Clicked(int index)
 {
-    if (m_link.DataSource()) {
-        if (index < 0 || index >= m_values.size()
-            || !m_link.Write([&](TField &f) { f.SetAsString(m_values[index]); })) {
-            LoadField();
-            return;
-        }
+    if (m_link.DataSource() && !m_link.WriteFrom(m_values, index)) {
+        LoadField();
+        return;
     }
     emit Changed();
 }

@@ -1,6 +1,7 @@
 #include "platform/fielddatalink.h"
 
 #include "platform/datasource.h"
+#include "platform/field.h"
 #include "platform/query.h"
 
 void TFieldDataLink::SetFieldName(const QString &name)
@@ -60,6 +61,23 @@ bool TFieldDataLink::Write(const std::function<void(TField &)> &write)
         return false;
     write(*f);
     return true;
+}
+
+int TFieldDataLink::IndexIn(const QStringList &values) const
+{
+    TField *f = Field();
+    if (!f || f->IsNull())
+        return -1;
+    const QString v = f->AsString();
+    for (int i = 0; i < values.size(); ++i)
+        if (values[i].compare(v, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TFieldDataLink::WriteFrom(const QStringList &values, int index)
+{
+    return index >= 0 && index < values.size() && Write([&](TField &f) { f.SetAsString(values[index]); });
 }
 
 void TFieldDataLink::Changed()

@@ -5,6 +5,7 @@
 #include "platform/datalink.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TField;
@@ -27,6 +28,12 @@ public:
     // Writes a value through `write` after putting the dataset in edit; the control is not told
     // to show the field again for its own change. False when the dataset could not edit.
     bool Write(const std::function<void(TField &)> &write);
+
+    // For controls offering a fixed list of values: where the field's value stands in the list
+    // (letter case ignored); -1 when there is no field, it is null or its value is not listed.
+    int IndexIn(const QStringList &values) const;
+    // Writes values[index] as text; false when the index is outside the list or the write failed.
+    bool WriteFrom(const QStringList &values, int index);
 
     // The control shows the field's current value (or clears itself when there is no field).
     std::function<void()> OnDataChange;
