@@ -598,23 +598,24 @@ void TDataSet::SetFiltered(bool filtered)
     if (m_filtered == filtered)
         return;
     m_filtered = filtered;
-    if (Active()) {
-        CheckBrowseMode();
-        RebuildView(0);
-        MoveTo(0, true, true, false);
-        DataEvent(TDataEvent::deDataSetChange);
-    }
+    if (Active())
+        Refilter();
 }
 
 void TDataSet::SetFilter(const QString &filter)
 {
     m_filter = filter;
-    if (Active() && m_filtered) {
-        CheckBrowseMode();
-        RebuildView(0);
-        MoveTo(0, true, true, false);
-        DataEvent(TDataEvent::deDataSetChange);
-    }
+    if (Active() && m_filtered)
+        Refilter();
+}
+
+// The rows seen change with the filter: back to the first of them.
+void TDataSet::Refilter()
+{
+    CheckBrowseMode();
+    RebuildView(0);
+    MoveTo(0, true, true, false);
+    DataEvent(TDataEvent::deDataSetChange);
 }
 
 void TDataSet::SetIndexFieldNames(const QString &fields)

@@ -181,6 +181,7 @@ private:
     void DoEvent(const TDataSetNotifyEvent &ev);
     const TRecord *ActiveRecord() const;
     void RebuildView(quint64 keepId);
+    void Refilter();
     bool PassesFilter(TRecord &r);
     bool MatchesFilterText(const TRecord &r) const;
     void SortView();
