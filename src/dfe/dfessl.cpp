@@ -61,11 +61,12 @@ void TDFeSSL::descarregarSeLido()
         DESCARREGARCERTIFICADO();
 }
 
-void TDFeSSL::SETURLPFX(const QString &value)
+// The file and the URL are both places to read the PFX from; setting one keeps the other.
+void TDFeSSL::trocarCaminhoPFX(QString &caminho, const QString &value)
 {
-    if (value == m_urlPFX)
+    if (value == caminho)
         return;
-    m_urlPFX = value;
+    caminho = value;
     if (!value.isEmpty()) {
         m_numeroSerie.clear();
         m_dadosPFX.clear();
@@ -73,17 +74,9 @@ void TDFeSSL::SETURLPFX(const QString &value)
     }
 }
 
-void TDFeSSL::SETARQUIVOPFX(const QString &value)
-{
-    if (value == m_arquivoPFX)
-        return;
-    m_arquivoPFX = value;
-    if (!value.isEmpty()) {
-        m_numeroSerie.clear();
-        m_dadosPFX.clear();
-        descarregarSeLido();
-    }
-}
+void TDFeSSL::SETURLPFX(const QString &value) { trocarCaminhoPFX(m_urlPFX, value); }
+
+void TDFeSSL::SETARQUIVOPFX(const QString &value) { trocarCaminhoPFX(m_arquivoPFX, value); }
 
 void TDFeSSL::SETDADOSPFX(const QByteArray &value)
 {

@@ -119,6 +119,7 @@ public:
 
 private:
     void descarregarSeLido();
+    void trocarCaminhoPFX(QString &caminho, const QString &value);
     TDadosCertificado &dadosCarregados();
 
     QString m_urlPFX;
