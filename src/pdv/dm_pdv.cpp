@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <initializer_list>
 #include <stdexcept>
 
 Tdm_pdv *dm_pdv = nullptr;
@@ -128,6 +129,14 @@ const char *const kPromocao = R"SQL(
 QString Texto(const char *sql) { return QString::fromUtf8(sql); }
 
 bool Vazio(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// Lets the program write into these columns of an open query.
+void LiberarCampos(TDataSet &ds, std::initializer_list<const char *> nomes)
+{
+    for (const char *nome : nomes)
+        if (TField *f = ds.FindField(QString::fromLatin1(nome)))
+            f->SetReadOnly(false);
+}
 
 } // namespace
 
@@ -507,10 +516,7 @@ SELECT c.*, LPAD(c.idpdv_caixa, 6, '0') AS nrcomprovante, t.descricao AS termina
     }
     q_pdv_caixa_apurado->SetUpdateObject(upd_pdv_caixa_apurado);
     q_pdv_caixa_apurado->SetCachedUpdates(true);
-    q_pdv_caixa_apurado->AfterOpen = [](TDataSet &ds) {
-        if (TField *f = ds.FindField(QStringLiteral("dcmoeda")))
-            f->SetReadOnly(false);
-    };
+    q_pdv_caixa_apurado->AfterOpen = [](TDataSet &ds) { LiberarCampos(ds, {"dcmoeda"}); };
 
     // ---- prints
     q_impvenda_principal = query("q_impvenda_principal");
@@ -718,9 +724,7 @@ QString Tdm_pdv::Relatorio(const QString &nome) const
 void Tdm_pdv::q_vendaAfterOpen(TDataSet &ds)
 {
     GuardarChave(ds, QStringLiteral("idmovimento"));
-    for (const char *nome : {"qtd_itens", "nmatendente", "nmcliente", "tnmcliente", "STATUSVENDA", "cli_nometel"})
-        if (TField *f = ds.FindField(QString::fromLatin1(nome)))
-            f->SetReadOnly(false);
+    LiberarCampos(ds, {"qtd_itens", "nmatendente", "nmcliente", "tnmcliente", "STATUSVENDA", "cli_nometel"});
     ds.FieldByName(QStringLiteral("desconto")).SetDisplayFormat(QStringLiteral("#,###0.000"));
     ds.FieldByName(QStringLiteral("subtotal")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     ds.FieldByName(QStringLiteral("total")).SetDisplayFormat(QStringLiteral("#,##0.00"));
@@ -794,10 +798,8 @@ int Tdm_pdv::STATUSVENDA(int PIDMOVIMENTO)
 
 void Tdm_pdv::q_venda_produtoAfterOpen(TDataSet &ds)
 {
-    for (const char *nome : {"ordem", "descricao_curta", "sigla_unidade", "imagem", "perc_max_desconto",
-                             "idproduto_servico", "nmatendente", "dthremissao"})
-        if (TField *f = ds.FindField(QString::fromLatin1(nome)))
-            f->SetReadOnly(false);
+    LiberarCampos(ds, {"ordem", "descricao_curta", "sigla_unidade", "imagem", "perc_max_desconto",
+                       "idproduto_servico", "nmatendente", "dthremissao"});
 }
 
 void Tdm_pdv::q_venda_produtoAfterInsert(TDataSet &ds)
