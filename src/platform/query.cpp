@@ -245,12 +245,22 @@ void TQuery::ExecSQL()
 {
     TConnection &conn = CheckedConnection();
     // several statements separated by ';' run in order; rows affected add up
+    const QStringList statements = TSqlParser::SplitStatements(m_sql);
     int rows = 0;
-    for (const QString &statement : TSqlParser::SplitStatements(m_sql)) {
-        const TSqlParser::Parsed parsed = TSqlParser::Parse(statement);
-        QSqlQuery q = conn.Execute(parsed.positional, BindValues(parsed.names));
-        rows += qMax(0, q.numRowsAffected());
-    }
+    auto run = [&] {
+        rows = 0;
+        for (const QString &statement : statements) {
+            const TSqlParser::Parsed parsed = TSqlParser::Parse(statement);
+            QSqlQuery q = conn.Execute(parsed.positional, BindValues(parsed.names));
+            rows += qMax(0, q.numRowsAffected());
+        }
+    };
+    // together or not at all
+    bool own = false;
+    if (statements.size() > 1)
+        RunInTransaction(run, &own);
+    else
+        run();
     m_rowsAffected = rows;
 }
 
@@ -302,33 +312,43 @@ void TQuery::ApplyWithUpdateObject(TUpdateKind kind, TRecord &r)
     if (text.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("%1: o objeto de atualização não tem a instrução para esta operação").arg(objectName()));
     qint64 insertId = 0;
-    for (QString statement : TSqlParser::SplitStatements(text)) {
-        if (kind == TUpdateKind::ukInsert) {
-            TSqlParser::Insert ins;
-            if (TSqlParser::ParseInsert(statement, &ins)) {
-                static const QRegularExpression plain(QStringLiteral("^:([A-Za-z_][A-Za-z0-9_]*)$"));
-                TSqlParser::Insert kept = ins;
-                kept.columns.clear();
-                kept.values.clear();
-                for (int i = 0; i < ins.columns.size(); ++i) {
-                    const auto m = plain.match(ins.values[i]);
-                    if (m.hasMatch() && !m.captured(1).startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-                        TField *f = FindField(m.captured(1));
-                        if (f && !f->Calculated() && !r.assigned.value(f->Index()))
-                            continue; // never set: the server's default applies
+    const QStringList statements = TSqlParser::SplitStatements(text);
+    auto run = [&] {
+        insertId = 0;
+        for (QString statement : statements) {
+            if (kind == TUpdateKind::ukInsert) {
+                TSqlParser::Insert ins;
+                if (TSqlParser::ParseInsert(statement, &ins)) {
+                    static const QRegularExpression plain(QStringLiteral("^:([A-Za-z_][A-Za-z0-9_]*)$"));
+                    TSqlParser::Insert kept = ins;
+                    kept.columns.clear();
+                    kept.values.clear();
+                    for (int i = 0; i < ins.columns.size(); ++i) {
+                        const auto m = plain.match(ins.values[i]);
+                        if (m.hasMatch() && !m.captured(1).startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+                            TField *f = FindField(m.captured(1));
+                            if (f && !f->Calculated() && !r.assigned.value(f->Index()))
+                                continue; // never set: the server's default applies
+                        }
+                        if (!ins.columns[i].isEmpty()) {
+                            kept.columns << ins.columns[i];
+                            kept.values << ins.values[i];
+                        }
                     }
-                    if (!ins.columns[i].isEmpty()) {
-                        kept.columns << ins.columns[i];
-                        kept.values << ins.values[i];
-                    }
+                    statement = TSqlParser::BuildInsert(kept);
                 }
-                statement = TSqlParser::BuildInsert(kept);
             }
+            QSqlQuery q = RunStatement(statement, r);
+            if (kind == TUpdateKind::ukInsert && insertId == 0)
+                insertId = q.lastInsertId().toLongLong();
         }
-        QSqlQuery q = RunStatement(statement, r);
-        if (kind == TUpdateKind::ukInsert && insertId == 0)
-            insertId = q.lastInsertId().toLongLong();
-    }
+    };
+    // the statements of one row are written together or not at all
+    bool own = false;
+    if (statements.size() > 1)
+        RunInTransaction(run, &own);
+    else
+        run();
     if (kind == TUpdateKind::ukInsert)
         FillAutoIncrement(r, insertId);
 }
