@@ -197,22 +197,6 @@ QString formatDecimal(const QString &text, int places, QChar sep, bool suprimir)
     return out;
 }
 
-int decimalPlaces(TQZTIPOCAMPO tipo)
-{
-    switch (tipo) {
-    case TCDE1: return 1;
-    case TCDE2: return 2;
-    case TCDE3: return 3;
-    case TCDE4: return 4;
-    case TCDE5: return 5;
-    case TCDE6: return 6;
-    case TCDE7: return 7;
-    case TCDE8: return 8;
-    case TCDE10: return 10;
-    default: return -1;
-    }
-}
-
 // Fiscal date-time: days since 1899-12-30, the time of day as fraction.
 double dayCount(const QVariant &v)
 {
@@ -271,6 +255,22 @@ QString padLeft(const QString &s, int size, QChar c = QLatin1Char('0'))
 }
 
 } // namespace
+
+int QzDecimaisDoTipo(TQZTIPOCAMPO tipo)
+{
+    switch (tipo) {
+    case TCDE1: return 1;
+    case TCDE2: return 2;
+    case TCDE3: return 3;
+    case TCDE4: return 4;
+    case TCDE5: return 5;
+    case TCDE6: return 6;
+    case TCDE7: return 7;
+    case TCDE8: return 8;
+    case TCDE10: return 10;
+    default: return -1;
+    }
+}
 
 TGerador::TGerador() = default;
 
@@ -395,7 +395,7 @@ void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID_, const QString &TAG_
         if (!numberText(valor, numero))
             numero = QStringLiteral("0");
         const bool zero = allZeros(parseDecimal(numero).intDigits) && allZeros(parseDecimal(numero).fracDigits);
-        Conteudo = formatDecimal(numero, decimalPlaces(Tipo), Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+        Conteudo = formatDecimal(numero, QzDecimaisDoTipo(Tipo), Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
         EstaVazio = zero && ocorrencias == 0;
         Conteudo = padLeft(Conteudo, iMin);
         break;

@@ -36,6 +36,9 @@ enum TQZTIPOCAMPO : std::uint8_t {
     TCDATBOL      // DDMMYYYY (reader only)
 };
 
+// Decimal places of the TCDEn kinds; -1 for every other kind.
+int QzDecimaisDoTipo(TQZTIPOCAMPO tipo);
+
 class TGerador {
 public:
     TGerador();

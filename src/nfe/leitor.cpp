@@ -69,21 +69,6 @@ double lerDecimal(const QString &conteudo)
     return ok ? v : 0;
 }
 
-int casasDecimais(TQZTIPOCAMPO tipo)
-{
-    switch (tipo) {
-    case TCDE2: return 2;
-    case TCDE3: return 3;
-    case TCDE4: return 4;
-    case TCDE5: return 5;
-    case TCDE6: return 6;
-    case TCDE7: return 7;
-    case TCDE8: return 8;
-    case TCDE10: return 10;
-    default: return -1;
-    }
-}
-
 } // namespace
 
 TLeitor::TLeitor()
@@ -220,7 +205,7 @@ QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &
     case TCDE2: case TCDE3: case TCDE4: case TCDE5: case TCDE6: case TCDE7: case TCDE8: case TCDE10: {
         if (!FloatIsIntString)
             return lerDecimal(conteudo);
-        const int casas = casasDecimais(Tipo);
+        const int casas = QzDecimaisDoTipo(Tipo);
         QString d = QzSoNumeros(conteudo);
         if (d.isEmpty())
             return 0.0;
