@@ -1,17 +1,12 @@
 #include "nfe/currency.h"
 #include "nfe/gerador.h"
+#include "diasfiscais.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 
 namespace {
-
-// Day count of a calendar date-time (days since 1899-12-30, time as fraction).
-double dias(int y, int m, int d, int h = 0, int n = 0, int s = 0)
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d))) + (h * 3600 + n * 60 + s) / 86400.0;
-}
 
 QVariant money(qint64 raw) { return QVariant::fromValue(Currency::FromRaw(raw)); }
 

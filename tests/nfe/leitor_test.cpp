@@ -2,6 +2,7 @@
 #include "nfe/eqzdfeexception.h"
 #include "nfe/gerador.h"
 #include "nfe/leitor.h"
+#include "diasfiscais.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-double dias(int y, int m, int d, int h = 0, int n = 0, int s = 0)
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d))) + (h * 3600 + n * 60 + s) / 86400.0;
-}
 
 TLeitor comGrupo(const QString &grupo)
 {
