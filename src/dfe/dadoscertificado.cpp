@@ -46,26 +46,29 @@ QString TDadosCertificado::CNPJDoSubject(const QString &subject)
     return {};
 }
 
-QString TDadosCertificado::RazaoSocialDoSubject(const QString &subject)
+namespace {
+
+// The common name of a distinguished name, up to the first `fim` or else the first comma.
+QString TrechoDoCN(const QString &nome, QStringView fim)
 {
-    const qsizetype cn = subject.indexOf(QLatin1String("CN="));
+    const qsizetype cn = nome.indexOf(QLatin1String("CN="));
     if (cn < 0)
         return {};
     const qsizetype start = cn + 3;
-    qsizetype end = subject.indexOf(QLatin1Char(':'), start);
+    qsizetype end = nome.indexOf(fim, start);
     if (end < 0)
-        end = subject.indexOf(QLatin1Char(','), start);
-    return end < 0 ? subject.mid(start) : subject.mid(start, end - start);
+        end = nome.indexOf(QLatin1Char(','), start);
+    return end < 0 ? nome.mid(start) : nome.mid(start, end - start);
+}
+
+} // namespace
+
+QString TDadosCertificado::RazaoSocialDoSubject(const QString &subject)
+{
+    return TrechoDoCN(subject, u":");
 }
 
 QString TDadosCertificado::CertificadoraDoIssuer(const QString &issuer)
 {
-    const qsizetype cn = issuer.indexOf(QLatin1String("CN="));
-    if (cn < 0)
-        return {};
-    const qsizetype start = cn + 3;
-    qsizetype end = issuer.indexOf(QLatin1String("RFB"), start);
-    if (end < 0)
-        end = issuer.indexOf(QLatin1Char(','), start);
-    return (end < 0 ? issuer.mid(start) : issuer.mid(start, end - start)).trimmed();
+    return TrechoDoCN(issuer, u"RFB").trimmed();
 }
