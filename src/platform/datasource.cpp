@@ -90,28 +90,25 @@ void TDataSource::Notify(TDataEvent event, TField *field)
             break;
         }
     }
+    auto dadosMudaram = [this](TField *f) {
+        if (OnDataChange)
+            OnDataChange(*this, f);
+        emit dataChanged(f);
+    };
     switch (event) {
     case TDataEvent::deActiveChange:
         emit activeChanged();
-        if (OnDataChange)
-            OnDataChange(*this, nullptr);
-        emit dataChanged(nullptr);
+        dadosMudaram(nullptr);
         break;
     case TDataEvent::deDataSetChange:
-        if (OnDataChange)
-            OnDataChange(*this, nullptr);
-        emit dataChanged(nullptr);
+        dadosMudaram(nullptr);
         break;
     case TDataEvent::deDataSetScroll:
         emit scrolled();
-        if (OnDataChange)
-            OnDataChange(*this, nullptr);
-        emit dataChanged(nullptr);
+        dadosMudaram(nullptr);
         break;
     case TDataEvent::deRecordChange:
-        if (OnDataChange)
-            OnDataChange(*this, field);
-        emit dataChanged(field);
+        dadosMudaram(field);
         break;
     case TDataEvent::deUpdateState:
         if (OnStateChange)
