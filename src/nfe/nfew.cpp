@@ -43,6 +43,19 @@ QString Maximo(int n)
 // Minimal XML escape for values taken from the authority's answer.
 QString Esc(const QString &s) { return FILTRARTEXTOXML(false, s, false, false); }
 
+// Municipality code and name and the state of an address, the code and the state checked.
+void GerarMunicipioUF(TGerador &G, const QString &idCMun, const QString &idXMun, const QString &idUF, int cMun,
+                      const QString &xMun, const QString &xUF)
+{
+    WC(G, TCINT, idCMun, "cMun", 1, 7, 1, cMun, "Código do Município");
+    if (!VALIDARMUNICIPIO(cMun))
+        G.WALERTA(idCMun, "cMun", "Código do Município", MSG_INVALIDO);
+    WC(G, TCSTR, idXMun, "xMun", 2, 60, 1, xMun, "Nome do Município");
+    WC(G, TCSTR, idUF, "UF", 2, 2, 1, xUF, "Sigla da UF");
+    if (!VALIDARUF(xUF))
+        G.WALERTA(idUF, "UF", "Sigla da UF", MSG_INVALIDO);
+}
+
 // GTIN check: empty answer when the code is valid, else the reason.
 QString ValidarGTIN(const QString &codigo)
 {
@@ -405,13 +418,7 @@ void TNFeW::GERAREMITENDEREMIT()
     WC(G, TCSTR, "C07", "nro", 1, 60, 1, e->nro, "Número");
     WC(G, TCSTR, "C08", "xCpl", 1, 60, 0, e->xCpl, "Complemento (Endereço)");
     WC(G, TCSTR, "C09", "xBairro", 2, 60, 1, e->xBairro, "Bairro");
-    WC(G, TCINT, "C10", "cMun", 1, 7, 1, cMun, "Código do Município");
-    if (!VALIDARMUNICIPIO(cMun))
-        G.WALERTA("C10", "cMun", "Código do Município", MSG_INVALIDO);
-    WC(G, TCSTR, "C11", "xMun", 2, 60, 1, xMun, "Nome do Município");
-    WC(G, TCSTR, "C12", "UF", 2, 2, 1, xUF, "Sigla da UF");
-    if (!VALIDARUF(xUF))
-        G.WALERTA("C12", "UF", "Sigla da UF", MSG_INVALIDO);
+    GerarMunicipioUF(G, "C10", "C11", "C12", cMun, xMun, xUF);
     WC(G, TCINT, "C13", "CEP", 8, 8, 1, e->CEP, "CEP");
     WC(G, TCINT, "C14", "cPais", 4, 4, 0, 1058, "Código do País");
     WC(G, TCSTR, "C15", "xPais", 1, 60, 0, e->xPais, "Nome do País");
@@ -508,13 +515,7 @@ void TNFeW::GERARDESTENDERDEST(QString &UF)
     WC(G, TCSTR, "E07", "nro", 1, 60, 1, e->nro, "Número");
     WC(G, TCSTR, "E08", "xCpl", 1, 60, 0, e->xCpl, "Complemento (Endereço)");
     WC(G, TCSTR, "E09", "xBairro", 1, 60, 1, e->xBairro, "Bairro");
-    WC(G, TCINT, "E10", "cMun", 1, 7, 1, cMun, "Código do Município");
-    if (!VALIDARMUNICIPIO(cMun))
-        G.WALERTA("E10", "cMun", "Código do Município", MSG_INVALIDO);
-    WC(G, TCSTR, "E11", "xMun", 2, 60, 1, xMun, "Nome do Município");
-    WC(G, TCSTR, "E12", "UF", 2, 2, 1, UF, "Sigla da UF");
-    if (!VALIDARUF(UF))
-        G.WALERTA("E12", "UF", "Sigla da UF", MSG_INVALIDO);
+    GerarMunicipioUF(G, "E10", "E11", "E12", cMun, xMun, UF);
     WC(G, TCINT, "E13", "CEP", 8, 8, 0, e->CEP, "CEP");
     WC(G, TCINT, "E14", "cPais", 2, 4, 0, e->cPais, "Código do País");
     if (e->cPais > 0 && VALIDARCODIGOPAIS(e->cPais) != 1)
@@ -538,13 +539,7 @@ void GerarLocal(TGerador &G, T *l, const QString &grupo, QChar letra, const QStr
     WC(G, TCSTR, id("04"), "nro", 1, 60, 1, l->nro, "Número");
     WC(G, TCSTR, id("05"), "xCpl", 1, 60, 0, l->xCpl, "Complemento (Endereço)");
     WC(G, TCSTR, id("06"), "xBairro", 1, 60, 1, l->xBairro, "Bairro");
-    WC(G, TCINT, id("07"), "cMun", 1, 7, 1, cMun, "Código do Município");
-    if (!VALIDARMUNICIPIO(cMun))
-        G.WALERTA(id("07"), "cMun", "Código do Município", MSG_INVALIDO);
-    WC(G, TCSTR, id("08"), "xMun", 2, 60, 1, xMun, "Nome do Município");
-    WC(G, TCSTR, id("09"), "UF", 2, 2, 1, xUF, "Sigla da UF");
-    if (!VALIDARUF(xUF))
-        G.WALERTA(id("09"), "UF", "Sigla da UF", MSG_INVALIDO);
+    GerarMunicipioUF(G, id("07"), id("08"), id("09"), cMun, xMun, xUF);
     WC(G, TCINT, id("10"), "CEP", 8, 8, 0, l->CEP, "CEP");
     WC(G, TCINT, id("11"), "cPais", 2, 4, 0, l->cPais, "Código do País");
     if (l->cPais > 0 && VALIDARCODIGOPAIS(l->cPais) != 1)
