@@ -68,6 +68,19 @@ QLineEdit *NovoEdit(QWidget *parent, const char *nome, int tamanho = 0, bool mas
     return e;
 }
 
+// A form row of an edit with a "..." button at its right; the button is returned.
+QToolButton *LinhaComBotao(QFormLayout *form, const QString &rotulo, QLineEdit *edit, const char *nomeBotao)
+{
+    auto *botao = new QToolButton(edit->parentWidget());
+    botao->setObjectName(QString::fromLatin1(nomeBotao));
+    botao->setText(QStringLiteral("..."));
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(edit, 1);
+    linha->addWidget(botao);
+    form->addRow(rotulo, linha);
+    return botao;
+}
+
 TCurrencyEdit *NovoValor(QWidget *parent, const char *nome)
 {
     auto *e = new TCurrencyEdit(parent);
@@ -294,13 +307,7 @@ Tfrmdlg_geral::Tfrmdlg_geral(QWidget *parent) : QDialog(parent)
         edtcli_tel = NovoEdit(tab12_cadcliente, "edtcli_tel");
         f->addRow(QStringLiteral("Telefone  com DDD:"), edtcli_tel);
         edtcli_nome = NovoEdit(tab12_cadcliente, "edtcli_nome");
-        bt_cliente27 = new QToolButton(tab12_cadcliente);
-        bt_cliente27->setObjectName(QStringLiteral("bt_cliente27"));
-        bt_cliente27->setText(QStringLiteral("..."));
-        auto *linha = new QHBoxLayout;
-        linha->addWidget(edtcli_nome, 1);
-        linha->addWidget(bt_cliente27);
-        f->addRow(QStringLiteral("Nome:"), linha);
+        bt_cliente27 = LinhaComBotao(f, QStringLiteral("Nome:"), edtcli_nome, "bt_cliente27");
         DBEdit1 = new TDBEdit(tab12_cadcliente);
         DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
         DBEdit1->SetDataSource(ds_venda);
@@ -383,13 +390,7 @@ Tfrmdlg_geral::Tfrmdlg_geral(QWidget *parent) : QDialog(parent)
         periodo->addWidget(edt19_dtfim);
         f->addRow(QStringLiteral("Período autorizado:"), periodo);
         edt29_dir = NovoEdit(tab19_exportxml, "edt29_dir");
-        bt29_dir = new QToolButton(tab19_exportxml);
-        bt29_dir->setObjectName(QStringLiteral("bt29_dir"));
-        bt29_dir->setText(QStringLiteral("..."));
-        auto *pasta = new QHBoxLayout;
-        pasta->addWidget(edt29_dir, 1);
-        pasta->addWidget(bt29_dir);
-        f->addRow(QStringLiteral("Local Saída:"), pasta);
+        bt29_dir = LinhaComBotao(f, QStringLiteral("Local Saída:"), edt29_dir, "bt29_dir");
         l->addLayout(f);
         pb19 = new QProgressBar(tab19_exportxml);
         pb19->setObjectName(QStringLiteral("pb19"));
