@@ -130,6 +130,16 @@ QString Texto(const char *sql) { return QString::fromUtf8(sql); }
 
 bool Vazio(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
+// Total of an item row: quantity times the unit price less its discount plus its surcharge.
+double TotalDoItem(TDataSet &ds)
+{
+    const double qtde = ds.FieldByName(QStringLiteral("qtde")).AsFloat();
+    const double preco = ds.FieldByName(QStringLiteral("preco")).AsFloat();
+    const double desconto = ds.FieldByName(QStringLiteral("desconto")).AsFloat();
+    const double acrescimo = ds.FieldByName(QStringLiteral("acrescimo")).AsFloat();
+    return qtde * (preco - desconto + acrescimo);
+}
+
 // Lets the program write into these columns of an open query.
 void LiberarCampos(TDataSet &ds, std::initializer_list<const char *> nomes)
 {
@@ -818,10 +828,7 @@ void Tdm_pdv::q_venda_produtoAfterInsert(TDataSet &ds)
 void Tdm_pdv::q_venda_produtoCalcFields(TDataSet &ds)
 {
     const double qtde = ds.FieldByName(QStringLiteral("qtde")).AsFloat();
-    const double preco = ds.FieldByName(QStringLiteral("preco")).AsFloat();
-    const double desconto = ds.FieldByName(QStringLiteral("desconto")).AsFloat();
-    const double acrescimo = ds.FieldByName(QStringLiteral("acrescimo")).AsFloat();
-    ds.FieldByName(QStringLiteral("calc_total")).SetAsFloat(qtde * (preco - desconto + acrescimo));
+    ds.FieldByName(QStringLiteral("calc_total")).SetAsFloat(TotalDoItem(ds));
     ds.FieldByName(QStringLiteral("calc_qtd_und"))
         .SetAsString(TField::FormatFloat(QStringLiteral("#,###0.000"), qtde) + QStringLiteral("  ")
                      + ds.FieldByName(QStringLiteral("sigla_unidade")).AsString());
@@ -829,11 +836,7 @@ void Tdm_pdv::q_venda_produtoCalcFields(TDataSet &ds)
 
 void Tdm_pdv::q_venda_produtoBeforePost(TDataSet &ds)
 {
-    const double qtde = ds.FieldByName(QStringLiteral("qtde")).AsFloat();
-    const double preco = ds.FieldByName(QStringLiteral("preco")).AsFloat();
-    const double desconto = ds.FieldByName(QStringLiteral("desconto")).AsFloat();
-    const double acrescimo = ds.FieldByName(QStringLiteral("acrescimo")).AsFloat();
-    ds.FieldByName(QStringLiteral("total")).SetAsFloat(qtde * (preco - desconto + acrescimo));
+    ds.FieldByName(QStringLiteral("total")).SetAsFloat(TotalDoItem(ds));
 
     TQuery *usuario = dm_global->q_sessao_usuario;
     const bool temUsuario = usuario->Active() && !usuario->IsEmpty();
