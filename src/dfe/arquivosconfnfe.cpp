@@ -1,0 +1,68 @@
+#include "dfe/arquivosconfnfe.h"
+
+#include "dfe/configuracoes.h"
+#include "dfe/qzdfe.h"
+
+QString TArquivosConfNFe::GetPathNFe(TDateTime Data, const QString &CNPJ, const QString &IE, int Modelo)
+{
+    QString modelo;
+    switch (Modelo) {
+    case 0: {
+        TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
+        modelo = dfe ? dfe->GETNOMEMODELODFE() : QStringLiteral("NFe");
+        break;
+    }
+    case 55: modelo = QStringLiteral("NFe"); break;
+    case 65: modelo = QStringLiteral("NFCe"); break;
+    default: break;
+    }
+    return GetPath(PathNFe, modelo, CNPJ, IE, Data, modelo);
+}
+
+QString TArquivosConfNFe::comTipoEvento(const QString &dir, TQZTPEVENTO tipoEvento)
+{
+    if (!AdicionarLiteral)
+        return dir;
+    const QString resultado = acrescentar(dir, TPEVENTOTODESCSTR(tipoEvento));
+    criarPasta(resultado);
+    return resultado;
+}
+
+QString TArquivosConfNFe::GetPathEvento(TQZTPEVENTO tipoEvento, const QString &CNPJ, const QString &IE,
+                                        TDateTime Data)
+{
+    return comTipoEvento(GetPath(PathEvento, QStringLiteral("Evento"), CNPJ, IE, Data), tipoEvento);
+}
+
+QString TArquivosConfNFe::GetPathInu(const QString &CNPJ, const QString &IE)
+{
+    return GetPath(PathInu, QStringLiteral("Inu"), CNPJ, IE, 0);
+}
+
+QString TArquivosConfNFe::GetPathDownload(const QString &xNome, const QString &CNPJ, const QString &IE,
+                                          TDateTime Data)
+{
+    return GetPath(baseDownload(xNome), QStringLiteral("Down"), CNPJ, IE, Data);
+}
+
+QString TArquivosConfNFe::GetPathDownloadEvento(TQZTPEVENTO tipoEvento, const QString &xNome,
+                                                const QString &CNPJ, const QString &IE, TDateTime Data)
+{
+    return comTipoEvento(GetPath(baseDownload(xNome), QStringLiteral("Evento"), CNPJ, IE, Data), tipoEvento);
+}
+
+void TArquivosConfNFe::Assign(const TArquivosConf &source)
+{
+    TArquivosConf::Assign(source);
+    const auto *nfe = dynamic_cast<const TArquivosConfNFe *>(&source);
+    if (!nfe)
+        return;
+    EmissaoPathNFe = nfe->EmissaoPathNFe;
+    SalvarEvento = nfe->SalvarEvento;
+    SalvarApenasNFeProcessadas = nfe->SalvarApenasNFeProcessadas;
+    NormatizarMunicipios = nfe->NormatizarMunicipios;
+    PathNFe = nfe->PathNFe;
+    PathInu = nfe->PathInu;
+    PathEvento = nfe->PathEvento;
+    PathArquivoMunicipios = nfe->PathArquivoMunicipios;
+}

@@ -1,0 +1,171 @@
+#include "dfe/webservicesconf.h"
+
+#include "dfe/arquivosconf.h"
+#include "dfe/configuracoes.h"
+#include "dfe/qzdfe.h"
+#include "nfe/eqzdfeexception.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr struct {
+    const char *uf;
+    int codigo;
+} kUFs[] = {
+    {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53},
+    {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15},
+    {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22}, {"RJ", 33}, {"RN", 24}, {"RS", 43},
+    {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17},
+};
+
+} // namespace
+
+TDFeSSL *TWebServicesConf::ssl() const
+{
+    TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
+    return dfe ? &dfe->SSL() : nullptr;
+}
+
+void TWebServicesConf::SETUF(const QString &value)
+{
+    for (const auto &e : kUFs) {
+        if (value == QLatin1String(e.uf)) {
+            m_uf = value;
+            m_ufCodigo = e.codigo;
+            return;
+        }
+    }
+}
+
+void TWebServicesConf::SETPROXYHOST(const QString &value)
+{
+    if (value == m_proxyHost)
+        return;
+    m_proxyHost = value;
+    if (TDFeSSL *s = ssl())
+        s->ProxyHost = value;
+}
+
+void TWebServicesConf::SETPROXYPORT(const QString &value)
+{
+    if (value == m_proxyPort)
+        return;
+    m_proxyPort = value;
+    if (TDFeSSL *s = ssl())
+        s->ProxyPort = value;
+}
+
+void TWebServicesConf::SETPROXYUSER(const QString &value)
+{
+    if (value == m_proxyUser)
+        return;
+    m_proxyUser = value;
+    if (TDFeSSL *s = ssl())
+        s->ProxyUser = value;
+}
+
+void TWebServicesConf::SETPROXYPASS(const QString &value)
+{
+    if (value == m_proxyPass)
+        return;
+    m_proxyPass = value;
+    if (TDFeSSL *s = ssl())
+        s->ProxyPass = value;
+}
+
+void TWebServicesConf::SETTIMEOUT(int value)
+{
+    if (value == m_timeOut)
+        return;
+    m_timeOut = value;
+    if (TDFeSSL *s = ssl())
+        s->TimeOut = value;
+}
+
+void TWebServicesConf::SETTIMEOUTPORTHREAD(bool value)
+{
+    if (value == m_timeOutPorThread)
+        return;
+    m_timeOutPorThread = value;
+    if (TDFeSSL *s = ssl())
+        s->TimeOutPorThread = value;
+}
+
+void TWebServicesConf::SETSSLTYPE(TSSLType value)
+{
+    if (value == m_sslType)
+        return;
+    m_sslType = value;
+    if (TDFeSSL *s = ssl())
+        s->SSLType = value;
+}
+
+void TWebServicesConf::LerParams()
+{
+    QString texto = LerParamsIniServicos();
+    if (texto.isEmpty())
+        texto = LerParamsInterno();
+    Params = texto.split(QLatin1Char('\n'));
+    for (QString &linha : Params)
+        if (linha.endsWith(QLatin1Char('\r')))
+            linha.chop(1);
+    if (!Params.isEmpty() && Params.last().isEmpty())
+        Params.removeLast();
+}
+
+QString TWebServicesConf::LerParamsIniServicos()
+{
+    if (!m_configuracoes)
+        return {};
+    const QString arquivo = m_configuracoes->Arquivos().IniServicos().trimmed();
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
+        return {};
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString TWebServicesConf::LerParamsInterno()
+{
+    // Built-in tables live in the program's resources; the name is matched without regard to case.
+    QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        const QFileInfo info(caminho);
+        if (info.fileName().compare(ResourceName, Qt::CaseInsensitive) == 0
+            || info.completeBaseName().compare(ResourceName, Qt::CaseInsensitive) == 0) {
+            QFile f(caminho);
+            if (f.open(QIODevice::ReadOnly))
+                return QString::fromUtf8(f.readAll());
+        }
+    }
+    throw EQzDFeException(QStringLiteral("Recurso não encontrado: %1").arg(ResourceName));
+}
+
+void TWebServicesConf::Assign(const TWebServicesConf &source)
+{
+    ResourceName = source.ResourceName;
+    Visualizar = source.Visualizar;
+    SETUF(source.m_uf);
+    Ambiente = source.Ambiente;
+    SETPROXYHOST(source.m_proxyHost);
+    SETPROXYPORT(source.m_proxyPort);
+    SETPROXYUSER(source.m_proxyUser);
+    SETPROXYPASS(source.m_proxyPass);
+    AguardarConsultaRet = source.AguardarConsultaRet;
+    SETTENTATIVAS(source.m_tentativas);
+    SETINTERVALOTENTATIVAS(source.m_intervaloTentativas);
+    AjustaAguardaConsultaRet = source.AjustaAguardaConsultaRet;
+    Salvar = source.Salvar;
+    QuebradeLinha = source.QuebradeLinha;
+    SETSSLTYPE(source.m_sslType);
+    SETTIMEOUT(source.m_timeOut);
+    SETTIMEOUTPORTHREAD(source.m_timeOutPorThread);
+    Params = source.Params;
+    TimeZoneConf.ASSIGN(&source.TimeZoneConf);
+}
