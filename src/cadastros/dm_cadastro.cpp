@@ -1,14 +1,248 @@
 #include "cadastros/dm_cadastro.h"
 
+#include "core/dm_global.h"
+#include "core/funcoes.h"
+#include "platform/query.h"
+#include "platform/updatesql.h"
+
 Tdm_cadastro *dm_cadastro = nullptr;
+
+namespace {
+
+void Ativo(TDataSet &ds) { ds.FieldByName(QStringLiteral("ativo")).SetAsInteger(1); }
+
+void Empresa(TDataSet &ds)
+{
+    ds.FieldByName(QStringLiteral("idempresa")).SetAsInteger(dm_global ? dm_global->PIDEMPRESA : 0);
+}
+
+// Session scope of the text branch; set after the caller cleared the parameters.
+void EscopoEmpresa(TDataSet &ds)
+{
+    static_cast<TQuery &>(ds).ParamByName(QStringLiteral("idempresa")).SetAsInteger(dm_global ? dm_global->PIDEMPRESA : 0);
+}
+
+} // namespace
+
+TQuery *Tdm_cadastro::NovaQuery(const char *name, const QString &sql)
+{
+    auto *q = new TQuery(this);
+    q->setObjectName(QString::fromLatin1(name));
+    q->SetSQL(sql);
+    return q;
+}
+
+void Tdm_cadastro::DevolverChave(TQuery *q, const QString &chave)
+{
+    q->AfterPost = [q, chave](TDataSet &ds) {
+        const TField &f = ds.FieldByName(chave);
+        q->SetTag(f.IsNull() ? (dm_global ? dm_global->GETSEQUENCE() : 0) : f.AsLargeInt());
+    };
+}
 
 Tdm_cadastro::Tdm_cadastro(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dm_cadastro"));
+
+    // Tables with a description only: key, description searched as a prefix, active by default.
+    auto simples = [this](const char *name, const QString &tabela) {
+        const QString chave = QStringLiteral("id") + tabela;
+        TQuery *q = NovaQuery(name, QStringLiteral(
+            "select * from %1\n"
+            "where (%2 = :id) or (descricao like concat(:pesquisa, '%'))\n"
+            "order by descricao").arg(tabela, chave));
+        q->AfterInsert = Ativo;
+        DevolverChave(q, chave);
+        return q;
+    };
+    q_est_grupo_produto = simples("q_est_grupo_produto", QStringLiteral("est_grupo_produto"));
+    q_pdv_catalogo = simples("q_pdv_catalogo", QStringLiteral("pdv_catalogo"));
+    q_pdv_combo_grupo = simples("q_pdv_combo_grupo", QStringLiteral("pdv_combo_grupo"));
+    q_marca_produto = simples("q_marca_produto", QStringLiteral("marca_produto"));
+    q_fabricante_produto = simples("q_fabricante_produto", QStringLiteral("fabricante_produto"));
+
+    q_est_unidade = NovaQuery("q_est_unidade", QStringLiteral(
+        "select * from est_unidade\n"
+        "where (idest_unidade = :id)\n"
+        "   or (sigla_unidade like concat(:pesquisa, '%') or descricao like concat(:pesquisa, '%'))\n"
+        "order by descricao"));
+    q_est_unidade->AfterInsert = Ativo;
+    DevolverChave(q_est_unidade, QStringLiteral("idest_unidade"));
+
+    q_municipio = NovaQuery("q_municipio", QStringLiteral(
+        "select * from municipio\n"
+        "where (idmunicipio = :id) or (nomemunicipio like concat('%', :pesquisa, '%'))\n"
+        "order by nomemunicipio"));
+    q_municipio->AfterInsert = Ativo;
+    DevolverChave(q_municipio, QStringLiteral("idmunicipio"));
+
+    q_empresa = NovaQuery("q_empresa", QStringLiteral(
+        "select * from empresa\n"
+        "where (idempresa = :id)\n"
+        "   or (razaosocial like concat(:pesquisa, '%') or nomefantasia like concat(:pesquisa, '%')\n"
+        "       or cpfcnpj like concat(:pesquisa, '%'))\n"
+        "order by razaosocial"));
+    q_empresa->AfterInsert = [](TDataSet &ds) {
+        Ativo(ds);
+        ds.FieldByName(QStringLiteral("idtipoempresa")).SetAsInteger(3);
+    };
+    q_empresa->BeforePost = [](TDataSet &ds) {
+        ds.FieldByName(QStringLiteral("dtalteracao")).SetAsDateTime(dm_global->DATAHORAATUAL());
+        ds.FieldByName(QStringLiteral("idusuarioalt")).SetAsInteger(dm_global->PIDUSUARIO);
+    };
+    DevolverChave(q_empresa, QStringLiteral("idempresa"));
+
+    q_deposito = NovaQuery("q_deposito", QStringLiteral(
+        "select * from deposito\n"
+        "where (iddeposito = :id) or (descricao like concat(:pesquisa, '%') and idempresa = :idempresa)\n"
+        "order by descricao"));
+    q_deposito->BeforeOpen = EscopoEmpresa;
+    q_deposito->AfterInsert = [](TDataSet &ds) {
+        Ativo(ds);
+        Empresa(ds);
+    };
+    DevolverChave(q_deposito, QStringLiteral("iddeposito"));
+
+    // The group's description is shown with the subgroup; only the subgroup's columns are written.
+    q_est_subgrupo_produto = NovaQuery("q_est_subgrupo_produto", QStringLiteral(
+        "select s.*, g.descricao as dcgrupo\n"
+        "from est_subgrupo_produto s\n"
+        "join est_grupo_produto g on g.idest_grupo_produto = s.idest_grupo_produto\n"
+        "where (s.idest_subgrupo_produto = :id) or (s.descricao like concat(:pesquisa, '%'))\n"
+        "order by s.descricao"));
+    upd_est_subgrupo_produto = new TUpdateSQL(this);
+    upd_est_subgrupo_produto->setObjectName(QStringLiteral("upd_est_subgrupo_produto"));
+    upd_est_subgrupo_produto->SetInsertSQL(QStringLiteral(
+        "INSERT INTO est_subgrupo_produto (idest_subgrupo_produto, idest_grupo_produto, descricao, ativo) "
+        "VALUES (:idest_subgrupo_produto, :idest_grupo_produto, :descricao, :ativo)"));
+    upd_est_subgrupo_produto->SetModifySQL(QStringLiteral(
+        "UPDATE est_subgrupo_produto SET idest_subgrupo_produto = :idest_subgrupo_produto, "
+        "idest_grupo_produto = :idest_grupo_produto, descricao = :descricao, ativo = :ativo "
+        "WHERE idest_subgrupo_produto = :OLD_idest_subgrupo_produto"));
+    upd_est_subgrupo_produto->SetDeleteSQL(QStringLiteral(
+        "DELETE FROM est_subgrupo_produto WHERE idest_subgrupo_produto = :OLD_idest_subgrupo_produto"));
+    q_est_subgrupo_produto->SetUpdateObject(upd_est_subgrupo_produto);
+    q_est_subgrupo_produto->AfterInsert = Ativo;
+    DevolverChave(q_est_subgrupo_produto, QStringLiteral("idest_subgrupo_produto"));
+
+    q_pdv_terminal = NovaQuery("q_pdv_terminal", QStringLiteral(
+        "select t.*, s.descricao as dcsetor\n"
+        "from pdv_terminal t\n"
+        "join pdv_setor s on s.idpdv_setor = t.idpdv_setor\n"
+        "where (t.idpdv_terminal = :id)\n"
+        "   or ((t.descricao like concat(:pesquisa, '%') or s.descricao like concat(:pesquisa, '%'))\n"
+        "       and t.idempresa = :idempresa)\n"
+        "order by t.descricao"));
+    upd_pdv_terminal = new TUpdateSQL(this);
+    upd_pdv_terminal->setObjectName(QStringLiteral("upd_pdv_terminal"));
+    upd_pdv_terminal->SetInsertSQL(QStringLiteral(
+        "INSERT INTO pdv_terminal (idpdv_terminal, idempresa, idpdv_setor, descricao, hostlogou, idusuariologou, "
+        "dthoralogou, ativo) VALUES (:idpdv_terminal, :idempresa, :idpdv_setor, :descricao, :hostlogou, "
+        ":idusuariologou, :dthoralogou, :ativo)"));
+    upd_pdv_terminal->SetModifySQL(QStringLiteral(
+        "UPDATE pdv_terminal SET idpdv_terminal = :idpdv_terminal, idempresa = :idempresa, "
+        "idpdv_setor = :idpdv_setor, descricao = :descricao, hostlogou = :hostlogou, "
+        "idusuariologou = :idusuariologou, dthoralogou = :dthoralogou, ativo = :ativo "
+        "WHERE idpdv_terminal = :OLD_idpdv_terminal"));
+    upd_pdv_terminal->SetDeleteSQL(QStringLiteral("DELETE FROM pdv_terminal WHERE idpdv_terminal = :OLD_idpdv_terminal"));
+    q_pdv_terminal->SetUpdateObject(upd_pdv_terminal);
+    q_pdv_terminal->BeforeOpen = EscopoEmpresa;
+    q_pdv_terminal->AfterInsert = [](TDataSet &ds) {
+        Ativo(ds);
+        Empresa(ds);
+    };
+    DevolverChave(q_pdv_terminal, QStringLiteral("idpdv_terminal"));
+
+    q_perfil_acesso = NovaQuery("q_perfil_acesso", QStringLiteral(
+        "select * from perfil_acesso\n"
+        "where (idperfil_acesso = :id) or (descricao like concat('%', :pesquisa, '%'))\n"
+        "order by descricao"));
+    q_perfil_acesso->AfterInsert = [](TDataSet &ds) {
+        Ativo(ds);
+        ds.FieldByName(QStringLiteral("lembrete_bkp")).SetAsInteger(0);
+    };
+    DevolverChave(q_perfil_acesso, QStringLiteral("idperfil_acesso"));
+
+    q_ordem_fin_formapagto = NovaQuery("q_ordem_fin_formapagto", QStringLiteral(
+        "select count(*) + 1 as proxord from fin_formapagto where ativo = 1 and idempresa = :idempresa"));
+    q_fin_formapagto = NovaQuery("q_fin_formapagto", QStringLiteral(
+        "select * from fin_formapagto\n"
+        "where (idfin_formapagto = :id) or (descricao like concat('%', :pesquisa, '%') and idempresa = :idempresa)\n"
+        "order by ordemrec"));
+    q_fin_formapagto->BeforeOpen = EscopoEmpresa;
+    q_fin_formapagto->AfterInsert = [this](TDataSet &ds) {
+        Ativo(ds);
+        Empresa(ds);
+        ds.FieldByName(QStringLiteral("numdiasvenc")).SetAsInteger(0);
+        if (TField *f = ds.FindField(QStringLiteral("maxparcelas")))
+            f->SetAsInteger(0);
+        q_ordem_fin_formapagto->Close();
+        q_ordem_fin_formapagto->ParamByName(QStringLiteral("idempresa")).SetAsInteger(dm_global->PIDEMPRESA);
+        q_ordem_fin_formapagto->Open();
+        ds.FieldByName(QStringLiteral("ordemrec"))
+            .SetAsInteger(q_ordem_fin_formapagto->IsEmpty()
+                              ? 1
+                              : q_ordem_fin_formapagto->FieldByName(QStringLiteral("proxord")).AsInteger());
+    };
+    DevolverChave(q_fin_formapagto, QStringLiteral("idfin_formapagto"));
+
+    qlivre = NovaQuery("qlivre", QString());
 }
 
 Tdm_cadastro::~Tdm_cadastro()
 {
     if (dm_cadastro == this)
         dm_cadastro = nullptr;
+}
+
+void Tdm_cadastro::PESQPADRAO(TDataSet *DataSet, const QString &pPesquisa, const QString &pID)
+{
+    auto *q = dynamic_cast<TQuery *>(DataSet);
+    if (!q)
+        return;
+    LIMPARPARAMETROSQUERY(q);
+    q->Close();
+    if (!pID.isEmpty())
+        q->ParamByName(QStringLiteral("id")).SetAsString(pID);
+    else // an empty text lists every row: it must bind as '' and not as null
+        q->ParamByName(QStringLiteral("pesquisa")).SetAsString(pPesquisa.isNull() ? QStringLiteral("") : pPesquisa);
+    q->Open();
+}
+
+void Tdm_cadastro::PESQMATEMFILTRO(TDataSet *DataSet, const QString &FieldName, const QString &pPesquisa,
+                                   const QString &pID)
+{
+    auto *q = dynamic_cast<TQuery *>(DataSet);
+    if (!q)
+        return;
+    q->Close();
+    if (!pID.isEmpty()) {
+        q->ParamByName(QStringLiteral("id")).SetAsString(pID);
+        q->Open();
+        q->Locate(FieldName, pID);
+    } else {
+        q->ParamByName(QStringLiteral("pesquisa")).SetAsString(pPesquisa.isNull() ? QStringLiteral("") : pPesquisa);
+        q->Open();
+    }
+}
+
+void Tdm_cadastro::SETID(TDataSet *DataSet, const QString &FieldName, bool pApplyUpdates, int pID)
+{
+    DataSet->SetFiltered(false);
+    DataSet->SetFilter(QString());
+    DataSet->First();
+    while (!DataSet->Eof()) {
+        const TField &f = DataSet->FieldByName(FieldName);
+        if (f.IsNull() || f.AsString() == QLatin1String("0")) {
+            DataSet->Edit();
+            DataSet->FieldByName(FieldName).SetAsInteger(pID);
+            DataSet->Post();
+        }
+        DataSet->Next();
+    }
+    DataSet->First();
+    if (pApplyUpdates && DataSet->CachedUpdates() && DataSet->UpdatesPending()) {
+        DataSet->ApplyUpdates();
+        DataSet->CommitUpdates();
+    }
 }

@@ -1,11 +1,59 @@
 #pragma once
-// Registration data module: the queries of the registration windows (arrive with them).
+// Registration data module: one query per master table that the registration windows edit,
+// the shared searches of those windows and the key back-fill of detail rows.
+//
+// Every registration query has `:id` (the key) and `:pesquisa` (the search text): one statement
+// opens a row by its key or lists the rows whose search columns match the text. Queries scoped to
+// the session take `:idempresa` (text branch only) from the session in BeforeOpen, after the
+// caller's parameters were cleared. New rows get their defaults in AfterInsert; after a post the
+// query's Tag holds the row's key.
 #include <QObject>
+#include <QString>
+
+class TDataSet;
+class TQuery;
+class TUpdateSQL;
 
 class Tdm_cadastro : public QObject {
 public:
     explicit Tdm_cadastro(QObject *parent = nullptr);
     ~Tdm_cadastro() override;
+
+    TQuery *q_municipio;
+    TQuery *q_empresa;
+    TQuery *q_deposito;
+    TQuery *q_est_grupo_produto;
+    TQuery *q_est_subgrupo_produto;
+    TQuery *q_pdv_catalogo;
+    TQuery *q_pdv_combo_grupo;
+    TQuery *q_est_unidade;
+    TQuery *q_marca_produto;
+    TQuery *q_fabricante_produto;
+    TQuery *q_pdv_terminal;
+    TQuery *q_perfil_acesso;
+    TQuery *q_fin_formapagto;
+    TQuery *q_ordem_fin_formapagto;
+    TQuery *qlivre;
+
+    TUpdateSQL *upd_est_subgrupo_produto;
+    TUpdateSQL *upd_pdv_terminal;
+
+    // Person list option (see the person window); 0 lists every person.
+    int OPCAO_PESSOA = 0;
+
+    // Clears the query's parameters, then opens the row with key pID (when given) or the rows
+    // matching pPesquisa.
+    void PESQPADRAO(TDataSet *DataSet, const QString &pPesquisa, const QString &pID);
+    // Reopens keeping the last search text: with pID the list also holds that row, made current.
+    void PESQMATEMFILTRO(TDataSet *DataSet, const QString &FieldName, const QString &pPesquisa, const QString &pID);
+    // Writes pID into FieldName of every row where it is null or 0, then (pApplyUpdates) applies
+    // the pending cached updates.
+    void SETID(TDataSet *DataSet, const QString &FieldName, bool pApplyUpdates, int pID);
+
+private:
+    TQuery *NovaQuery(const char *name, const QString &sql);
+    // Hands the key back through the dataset's Tag after a post.
+    void DevolverChave(TQuery *q, const QString &chave);
 };
 
 extern Tdm_cadastro *dm_cadastro;
