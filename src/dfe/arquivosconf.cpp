@@ -1,5 +1,6 @@
 #include "dfe/arquivosconf.h"
 
+#include "dfe/configini.h"
 #include "dfe/configuracoes.h"
 #include "dfe/qzdfe.h"
 #include "nfe/auxiliar.h"
@@ -190,4 +191,45 @@ void TArquivosConf::Assign(const TArquivosConf &source)
     OrdenacaoPath.Clear();
     for (int i = 0; i < source.OrdenacaoPath.Count(); ++i)
         OrdenacaoPath.Add(source.OrdenacaoPath.Items(i).Item);
+}
+
+void TArquivosConf::GravarIni(QSettings &AIni)
+{
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    IniGravar(AIni, s, QStringLiteral("PathSalvar"), PathSalvar());
+    IniGravar(AIni, s, QStringLiteral("PathSchemas"), PathSchemas());
+    IniGravar(AIni, s, QStringLiteral("IniServicos"), IniServicos());
+    IniGravar(AIni, s, QStringLiteral("SalvarArq"), Salvar);
+    IniGravar(AIni, s, QStringLiteral("AdicionarLiteral"), AdicionarLiteral);
+    IniGravar(AIni, s, QStringLiteral("SepararPorCNPJ"), SepararPorCNPJ);
+    IniGravar(AIni, s, QStringLiteral("SepararPorIE"), SepararPorIE);
+    IniGravar(AIni, s, QStringLiteral("SepararPorModelo"), SepararPorModelo);
+    IniGravar(AIni, s, QStringLiteral("SepararPorAno"), SepararPorAno);
+    IniGravar(AIni, s, QStringLiteral("SepararPorMes"), m_separarPorMes);
+    IniGravar(AIni, s, QStringLiteral("SepararPorDia"), m_separarPorDia);
+    IniGravar(AIni, s, QStringLiteral("Download.PathDownload"), DownloadDFe.PathDownload);
+    IniGravar(AIni, s, QStringLiteral("Download.SepararPorNome"), DownloadDFe.SepararPorNome);
+}
+
+void TArquivosConf::LerIni(QSettings &AIni)
+{
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    m_pathSalvar = IniLerTexto(AIni, s, QStringLiteral("PathSalvar"), m_pathSalvar);
+    m_pathSchemas = IniLerTexto(AIni, s, QStringLiteral("PathSchemas"), m_pathSchemas);
+    m_iniServicos = IniLerTexto(AIni, s, QStringLiteral("IniServicos"), m_iniServicos);
+    Salvar = IniLerBool(AIni, s, QStringLiteral("SalvarArq"), Salvar);
+    AdicionarLiteral = IniLerBool(AIni, s, QStringLiteral("AdicionarLiteral"), AdicionarLiteral);
+    SepararPorCNPJ = IniLerBool(AIni, s, QStringLiteral("SepararPorCNPJ"), SepararPorCNPJ);
+    SepararPorIE = IniLerBool(AIni, s, QStringLiteral("SepararPorIE"), SepararPorIE);
+    SepararPorModelo = IniLerBool(AIni, s, QStringLiteral("SepararPorModelo"), SepararPorModelo);
+    SepararPorAno = IniLerBool(AIni, s, QStringLiteral("SepararPorAno"), SepararPorAno);
+    SETSEPARARPORMES(IniLerBool(AIni, s, QStringLiteral("SepararPorMes"), m_separarPorMes));
+    SETSEPARARPORDIA(IniLerBool(AIni, s, QStringLiteral("SepararPorDia"), m_separarPorDia));
+    DownloadDFe.PathDownload = IniLerTexto(AIni, s, QStringLiteral("Download.PathDownload"), DownloadDFe.PathDownload);
+    DownloadDFe.SepararPorNome =
+        IniLerBool(AIni, s, QStringLiteral("Download.SepararPorNome"), DownloadDFe.SepararPorNome);
 }

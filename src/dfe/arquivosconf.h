@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QSettings;
 class TConfiguracoes;
 
 class TArquivosConf {
@@ -40,6 +41,8 @@ public:
     virtual QString GetPath(const QString &APath, const QString &ALiteral, const QString &CNPJ = {},
                             const QString &IE = {}, TDateTime Data = 0, const QString &ModeloDescr = {});
 
+    virtual void GravarIni(QSettings &AIni);
+    virtual void LerIni(QSettings &AIni);
     virtual void Assign(const TArquivosConf &source);
 
     // Folder of the running program, with a trailing delimiter.

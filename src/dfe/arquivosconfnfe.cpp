@@ -1,5 +1,6 @@
 #include "dfe/arquivosconfnfe.h"
 
+#include "dfe/configini.h"
 #include "dfe/configuracoes.h"
 #include "dfe/qzdfe.h"
 
@@ -65,4 +66,37 @@ void TArquivosConfNFe::Assign(const TArquivosConf &source)
     PathInu = nfe->PathInu;
     PathEvento = nfe->PathEvento;
     PathArquivoMunicipios = nfe->PathArquivoMunicipios;
+}
+
+void TArquivosConfNFe::GravarIni(QSettings &AIni)
+{
+    TArquivosConf::GravarIni(AIni);
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    IniGravar(AIni, s, QStringLiteral("SalvarEvento"), SalvarEvento);
+    IniGravar(AIni, s, QStringLiteral("SalvarApenasNFeProcessadas"), SalvarApenasNFeProcessadas);
+    IniGravar(AIni, s, QStringLiteral("EmissaoPathNFe"), EmissaoPathNFe);
+    IniGravar(AIni, s, QStringLiteral("NormatizarMunicipios"), NormatizarMunicipios);
+    IniGravar(AIni, s, QStringLiteral("PathNFe"), PathNFe);
+    IniGravar(AIni, s, QStringLiteral("PathInu"), PathInu);
+    IniGravar(AIni, s, QStringLiteral("PathEvento"), PathEvento);
+    IniGravar(AIni, s, QStringLiteral("PathArquivoMunicipios"), PathArquivoMunicipios);
+}
+
+void TArquivosConfNFe::LerIni(QSettings &AIni)
+{
+    TArquivosConf::LerIni(AIni);
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    SalvarEvento = IniLerBool(AIni, s, QStringLiteral("SalvarEvento"), SalvarEvento);
+    SalvarApenasNFeProcessadas =
+        IniLerBool(AIni, s, QStringLiteral("SalvarApenasNFeProcessadas"), SalvarApenasNFeProcessadas);
+    EmissaoPathNFe = IniLerBool(AIni, s, QStringLiteral("EmissaoPathNFe"), EmissaoPathNFe);
+    NormatizarMunicipios = IniLerBool(AIni, s, QStringLiteral("NormatizarMunicipios"), NormatizarMunicipios);
+    PathNFe = IniLerTexto(AIni, s, QStringLiteral("PathNFe"), PathNFe);
+    PathInu = IniLerTexto(AIni, s, QStringLiteral("PathInu"), PathInu);
+    PathEvento = IniLerTexto(AIni, s, QStringLiteral("PathEvento"), PathEvento);
+    PathArquivoMunicipios = IniLerTexto(AIni, s, QStringLiteral("PathArquivoMunicipios"), PathArquivoMunicipios);
 }

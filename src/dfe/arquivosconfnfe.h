@@ -26,6 +26,8 @@ public:
     QString GetPathDownloadEvento(TQZTPEVENTO tipoEvento, const QString &xNome = {}, const QString &CNPJ = {},
                                   const QString &IE = {}, TDateTime Data = 0);
 
+    void GravarIni(QSettings &AIni) override;
+    void LerIni(QSettings &AIni) override;
     void Assign(const TArquivosConf &source) override;
 
 private:

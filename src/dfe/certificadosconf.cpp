@@ -1,5 +1,6 @@
 #include "dfe/certificadosconf.h"
 
+#include "dfe/configini.h"
 #include "dfe/configuracoes.h"
 #include "dfe/qzdfe.h"
 #include "dfe/strcrypt.h"
@@ -73,4 +74,33 @@ void TCertificadosConf::Assign(const TCertificadosConf &source)
     SETARQUIVOPFX(source.m_arquivoPFX);
     SETURLPFX(source.m_urlPFX);
     VerificarValidade = source.VerificarValidade;
+}
+
+void TCertificadosConf::GravarIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    IniGravar(AIni, dfe, QStringLiteral("URLPFX"), m_urlPFX);
+    IniGravar(AIni, dfe, QStringLiteral("ArquivoPFX"), m_arquivoPFX);
+    IniGravar(AIni, dfe, QStringLiteral("DadosPFX"), QString::fromLatin1(m_dadosPFX.toBase64()));
+    // Without a key of its own the file never carries the password.
+    const QString chave = m_configuracoes->ChaveCryptINI;
+    if (!chave.isEmpty())
+        IniGravar(AIni, dfe, QStringLiteral("Senha"),
+                  QString::fromLatin1(StrCrypt(Senha(), chave).toUtf8().toBase64()));
+    IniGravar(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie);
+    IniGravar(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
+}
+
+void TCertificadosConf::LerIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    SETURLPFX(IniLerTexto(AIni, dfe, QStringLiteral("URLPFX"), m_urlPFX));
+    SETARQUIVOPFX(IniLerTexto(AIni, dfe, QStringLiteral("ArquivoPFX"), m_arquivoPFX));
+    SETDADOSPFX(QByteArray::fromBase64(IniLerTexto(AIni, dfe, QStringLiteral("DadosPFX"), {}).toLatin1()));
+    QString senha = QString::fromUtf8(QByteArray::fromBase64(IniLerTexto(AIni, dfe, QStringLiteral("Senha"), {}).toLatin1()));
+    if (!m_configuracoes->ChaveCryptINI.isEmpty())
+        senha = StrCrypt(senha, m_configuracoes->ChaveCryptINI);
+    SETSENHA(senha);
+    SETNUMEROSERIE(IniLerTexto(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie));
+    VerificarValidade = IniLerBool(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }

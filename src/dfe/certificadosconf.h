@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QSettings;
 class TConfiguracoes;
 class TDFeSSL;
 
@@ -25,6 +26,8 @@ public:
     void SETSENHA(const QString &value);
     bool VerificarValidade = true;
 
+    virtual void GravarIni(QSettings &AIni);
+    virtual void LerIni(QSettings &AIni);
     virtual void Assign(const TCertificadosConf &source);
 
 protected:

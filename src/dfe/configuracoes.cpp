@@ -44,3 +44,21 @@ void TConfiguracoes::Assign(TConfiguracoes &source)
     Arquivos().Assign(source.Arquivos());
     RespTec().Assign(source.RespTec());
 }
+
+void TConfiguracoes::GravarIni(QSettings &AIni)
+{
+    Geral().GravarIni(AIni);
+    WebServices().GravarIni(AIni);
+    Certificados().GravarIni(AIni);
+    Arquivos().GravarIni(AIni);
+    RespTec().GravarIni(AIni);
+}
+
+void TConfiguracoes::LerIni(QSettings &AIni)
+{
+    Geral().LerIni(AIni);
+    WebServices().LerIni(AIni);
+    Certificados().LerIni(AIni);
+    Arquivos().LerIni(AIni);
+    RespTec().LerIni(AIni);
+}

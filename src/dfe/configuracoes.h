@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QSettings;
 class TQzDFe;
 
 class TConfiguracoes {
@@ -33,6 +34,8 @@ public:
     // Key with which a settings file keeps passwords scrambled.
     QString ChaveCryptINI;
 
+    virtual void GravarIni(QSettings &AIni);
+    virtual void LerIni(QSettings &AIni);
     virtual void Assign(TConfiguracoes &source);
 
 protected:

@@ -1,5 +1,6 @@
 #include "dfe/geralconf.h"
 
+#include "dfe/configini.h"
 #include "dfe/configuracoes.h"
 #include "dfe/qzdfe.h"
 
@@ -107,4 +108,43 @@ void TGeralConf::Assign(const TGeralConf &source)
     RetirarEspacos = source.RetirarEspacos;
     IdentarXML = source.IdentarXML;
     ValidarDigest = source.ValidarDigest;
+}
+
+void TGeralConf::GravarIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    IniGravar(AIni, dfe, QStringLiteral("SSLCryptLib"), int(m_sslCryptLib));
+    IniGravar(AIni, dfe, QStringLiteral("SSLHttpLib"), int(m_sslHttpLib));
+    IniGravar(AIni, dfe, QStringLiteral("SSLXmlSignLib"), int(m_sslXmlSignLib));
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    IniGravar(AIni, s, QStringLiteral("FormaEmissao"), int(FormaEmissao));
+    IniGravar(AIni, s, QStringLiteral("SalvarGer"), Salvar);
+    IniGravar(AIni, s, QStringLiteral("ExibirErroSchema"), ExibirErroSchema);
+    IniGravar(AIni, s, QStringLiteral("FormatoAlerta"), FormatoAlerta());
+    IniGravar(AIni, s, QStringLiteral("RetirarAcentos"), RetirarAcentos);
+    IniGravar(AIni, s, QStringLiteral("RetirarEspacos"), RetirarEspacos);
+    IniGravar(AIni, s, QStringLiteral("IdentarXML"), IdentarXML);
+    IniGravar(AIni, s, QStringLiteral("ValidarDigest"), ValidarDigest);
+}
+
+void TGeralConf::LerIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    SETSSLCRYPTLIB(TSSLCryptLib(IniLerOrdinal(AIni, dfe, QStringLiteral("SSLCryptLib"), int(m_sslCryptLib), int(cryWinCrypt))));
+    SETSSLHTTPLIB(TSSLHttpLib(IniLerOrdinal(AIni, dfe, QStringLiteral("SSLHttpLib"), int(m_sslHttpLib), int(httpIndy))));
+    SETSSLXMLSIGNLIB(
+        TSSLXmlSignLib(IniLerOrdinal(AIni, dfe, QStringLiteral("SSLXmlSignLib"), int(m_sslXmlSignLib), int(xsLibXml2))));
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    FormaEmissao = TqzTipoEmissao(IniLerOrdinal(AIni, s, QStringLiteral("FormaEmissao"), int(FormaEmissao), int(teOffLine)));
+    Salvar = IniLerBool(AIni, s, QStringLiteral("SalvarGer"), Salvar);
+    ExibirErroSchema = IniLerBool(AIni, s, QStringLiteral("ExibirErroSchema"), ExibirErroSchema);
+    m_formatoAlerta = IniLerTexto(AIni, s, QStringLiteral("FormatoAlerta"), m_formatoAlerta);
+    RetirarAcentos = IniLerBool(AIni, s, QStringLiteral("RetirarAcentos"), RetirarAcentos);
+    RetirarEspacos = IniLerBool(AIni, s, QStringLiteral("RetirarEspacos"), RetirarEspacos);
+    IdentarXML = IniLerBool(AIni, s, QStringLiteral("IdentarXML"), IdentarXML);
+    ValidarDigest = IniLerBool(AIni, s, QStringLiteral("ValidarDigest"), ValidarDigest);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QSettings;
 class TConfiguracoes;
 
 enum TSSLLib : quint8 { libNone, libOpenSSL, libCapicom, libCapicomDelphiSoap, libWinCrypt, libCustom };
@@ -36,6 +37,8 @@ public:
     QString FormatoAlerta() const;
     void SETFORMATOALERTA(const QString &value) { m_formatoAlerta = value; }
 
+    virtual void GravarIni(QSettings &AIni);
+    virtual void LerIni(QSettings &AIni);
     virtual void Assign(const TGeralConf &source);
 
 protected:

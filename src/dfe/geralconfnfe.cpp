@@ -1,5 +1,8 @@
 #include "dfe/geralconfnfe.h"
 
+#include "dfe/configini.h"
+#include "dfe/configuracoes.h"
+
 void TGeralConfNFe::SETIDCSC(const QString &value)
 {
     if (value == m_idCSC)
@@ -44,4 +47,40 @@ void TGeralConfNFe::Assign(const TGeralConf &source)
     CamposFatObrigatorios = nfe->CamposFatObrigatorios;
     ForcarGerarTagRejeicao938 = nfe->ForcarGerarTagRejeicao938;
     ForcarGerarTagRejeicao906 = nfe->ForcarGerarTagRejeicao906;
+}
+
+void TGeralConfNFe::GravarIni(QSettings &AIni)
+{
+    TGeralConf::GravarIni(AIni);
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    // The CSC is a secret and is not written.
+    IniGravar(AIni, s, QStringLiteral("IdCSC"), m_idCSC);
+    IniGravar(AIni, s, QStringLiteral("ModeloDF"), int(m_modeloDF));
+    IniGravar(AIni, s, QStringLiteral("VersaoDF"), int(VersaoDF));
+    IniGravar(AIni, s, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
+    IniGravar(AIni, s, QStringLiteral("VersaoQRCode"), int(VersaoQRCode));
+    IniGravar(AIni, s, QStringLiteral("CamposFatObrigatorios"), CamposFatObrigatorios);
+    IniGravar(AIni, s, QStringLiteral("TagNT2018005"), int(ForcarGerarTagRejeicao938));
+    IniGravar(AIni, s, QStringLiteral("ForcarGerarTagRejeicao906"), int(ForcarGerarTagRejeicao906));
+}
+
+void TGeralConfNFe::LerIni(QSettings &AIni)
+{
+    TGeralConf::LerIni(AIni);
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    SETIDCSC(IniLerTexto(AIni, s, QStringLiteral("IdCSC"), m_idCSC));
+    SETCSC(IniLerTexto(AIni, s, QStringLiteral("CSC"), m_csc));
+    SETMODELODF(TqzModeloDF(IniLerOrdinal(AIni, s, QStringLiteral("ModeloDF"), int(m_modeloDF), int(moNFCe))));
+    VersaoDF = TqzVersaoDF(IniLerOrdinal(AIni, s, QStringLiteral("VersaoDF"), int(VersaoDF), int(ve400)));
+    AtualizarXMLCancelado = IniLerBool(AIni, s, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
+    VersaoQRCode = TqzVersaoQrCode(IniLerOrdinal(AIni, s, QStringLiteral("VersaoQRCode"), int(VersaoQRCode), int(veqr200)));
+    CamposFatObrigatorios = IniLerBool(AIni, s, QStringLiteral("CamposFatObrigatorios"), CamposFatObrigatorios);
+    ForcarGerarTagRejeicao938 = TForcarGeracaoTag(
+        IniLerOrdinal(AIni, s, QStringLiteral("TagNT2018005"), int(ForcarGerarTagRejeicao938), int(fgtSempre)));
+    ForcarGerarTagRejeicao906 = TForcarGeracaoTag(
+        IniLerOrdinal(AIni, s, QStringLiteral("ForcarGerarTagRejeicao906"), int(ForcarGerarTagRejeicao906), int(fgtSempre)));
 }

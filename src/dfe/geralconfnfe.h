@@ -22,6 +22,8 @@ public:
     TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
     TForcarGeracaoTag ForcarGerarTagRejeicao906 = fgtNunca;
 
+    void GravarIni(QSettings &AIni) override;
+    void LerIni(QSettings &AIni) override;
     void Assign(const TGeralConf &source) override;
 
 private:

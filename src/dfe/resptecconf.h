@@ -2,6 +2,7 @@
 // Technical-responsible code of the documents.
 #include <QString>
 
+class QSettings;
 class TConfiguracoes;
 
 class TRespTecConf {
@@ -22,6 +23,9 @@ public:
         if (value != m_csrt)
             m_csrt = value;
     }
+
+    virtual void GravarIni(QSettings &AIni);
+    virtual void LerIni(QSettings &AIni);
 
     virtual void Assign(const TRespTecConf &source)
     {

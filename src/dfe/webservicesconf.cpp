@@ -1,8 +1,10 @@
 #include "dfe/webservicesconf.h"
 
 #include "dfe/arquivosconf.h"
+#include "dfe/configini.h"
 #include "dfe/configuracoes.h"
 #include "dfe/qzdfe.h"
+#include "dfe/strcrypt.h"
 #include "nfe/eqzdfeexception.h"
 
 #include <QDir>
@@ -168,4 +170,72 @@ void TWebServicesConf::Assign(const TWebServicesConf &source)
     SETTIMEOUTPORTHREAD(source.m_timeOutPorThread);
     Params = source.Params;
     TimeZoneConf.ASSIGN(&source.TimeZoneConf);
+}
+
+QString TWebServicesConf::chaveProxy() const
+{
+    return m_configuracoes->ChaveCryptINI.trimmed().isEmpty() ? m_proxyHost : m_configuracoes->ChaveCryptINI;
+}
+
+void TWebServicesConf::GravarIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    const QString proxy = QStringLiteral("Proxy");
+    IniGravar(AIni, dfe, QStringLiteral("UF"), m_uf);
+    IniGravar(AIni, dfe, QStringLiteral("TimeZone.Modo"), int(TimeZoneConf.ModoDeteccao()));
+    IniGravar(AIni, dfe, QStringLiteral("TimeZone.Str"), TimeZoneConf.TimeZoneStr());
+    IniGravar(AIni, proxy, QStringLiteral("Servidor"), m_proxyHost);
+    IniGravar(AIni, proxy, QStringLiteral("Porta"), m_proxyPort);
+    IniGravar(AIni, proxy, QStringLiteral("Usuario"), m_proxyUser);
+    IniGravar(AIni, proxy, QStringLiteral("Senha"),
+              QString::fromLatin1(StrCrypt(m_proxyPass, chaveProxy()).toUtf8().toBase64()));
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    IniGravar(AIni, s, QStringLiteral("Ambiente"), int(Ambiente));
+    IniGravar(AIni, s, QStringLiteral("SalvarWS"), Salvar);
+    IniGravar(AIni, s, QStringLiteral("Timeout"), m_timeOut);
+    IniGravar(AIni, s, QStringLiteral("TimeoutPorThread"), m_timeOutPorThread);
+    IniGravar(AIni, s, QStringLiteral("Visualizar"), Visualizar);
+    IniGravar(AIni, s, QStringLiteral("AjustaAguardaConsultaRet"), AjustaAguardaConsultaRet);
+    IniGravar(AIni, s, QStringLiteral("AguardarConsultaRet"), AguardarConsultaRet);
+    IniGravar(AIni, s, QStringLiteral("IntervaloTentativas"), m_intervaloTentativas);
+    IniGravar(AIni, s, QStringLiteral("Tentativas"), m_tentativas);
+    IniGravar(AIni, s, QStringLiteral("SSLType"), int(m_sslType));
+    IniGravar(AIni, s, QStringLiteral("QuebradeLinha"), QuebradeLinha);
+}
+
+void TWebServicesConf::LerIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    const QString proxy = QStringLiteral("Proxy");
+    SETUF(IniLerTexto(AIni, dfe, QStringLiteral("UF"), m_uf));
+    TimeZoneConf.SETMODODETECCAO(TTimeZoneModoDeteccao(
+        IniLerOrdinal(AIni, dfe, QStringLiteral("TimeZone.Modo"), int(TimeZoneConf.ModoDeteccao()), int(tzManual))));
+    try {
+        TimeZoneConf.SETTIMEZONESTR(IniLerTexto(AIni, dfe, QStringLiteral("TimeZone.Str"), TimeZoneConf.TimeZoneStr()));
+    } catch (const std::runtime_error &e) {
+        throw EQzDFeException(QString::fromUtf8(e.what()));
+    }
+    SETPROXYHOST(IniLerTexto(AIni, proxy, QStringLiteral("Servidor"), m_proxyHost));
+    SETPROXYPORT(IniLerTexto(AIni, proxy, QStringLiteral("Porta"), m_proxyPort));
+    SETPROXYUSER(IniLerTexto(AIni, proxy, QStringLiteral("Usuario"), m_proxyUser));
+    const QByteArray senha = QByteArray::fromBase64(IniLerTexto(AIni, proxy, QStringLiteral("Senha"), {}).toLatin1());
+    SETPROXYPASS(StrCrypt(QString::fromUtf8(senha), chaveProxy()));
+    const QString s = m_configuracoes->SessaoIni;
+    if (s.isEmpty())
+        return;
+    Ambiente = TqzTipoAmbiente(IniLerOrdinal(AIni, s, QStringLiteral("Ambiente"), int(Ambiente), int(taHomologacao)));
+    Salvar = IniLerBool(AIni, s, QStringLiteral("SalvarWS"), Salvar);
+    SETTIMEOUT(IniLerInteiro(AIni, s, QStringLiteral("Timeout"), m_timeOut));
+    SETTIMEOUTPORTHREAD(IniLerBool(AIni, s, QStringLiteral("TimeoutPorThread"), m_timeOutPorThread));
+    Visualizar = IniLerBool(AIni, s, QStringLiteral("Visualizar"), Visualizar);
+    AjustaAguardaConsultaRet = IniLerBool(AIni, s, QStringLiteral("AjustaAguardaConsultaRet"), AjustaAguardaConsultaRet);
+    AguardarConsultaRet =
+        unsigned(qMax(0, IniLerInteiro(AIni, s, QStringLiteral("AguardarConsultaRet"), int(AguardarConsultaRet))));
+    SETINTERVALOTENTATIVAS(
+        unsigned(qMax(0, IniLerInteiro(AIni, s, QStringLiteral("IntervaloTentativas"), int(m_intervaloTentativas)))));
+    SETTENTATIVAS(IniLerInteiro(AIni, s, QStringLiteral("Tentativas"), m_tentativas));
+    SETSSLTYPE(TSSLType(IniLerOrdinal(AIni, s, QStringLiteral("SSLType"), int(m_sslType), int(LT_SSHv2))));
+    QuebradeLinha = IniLerTexto(AIni, s, QStringLiteral("QuebradeLinha"), QuebradeLinha);
 }

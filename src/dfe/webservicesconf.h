@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSettings;
 class TConfiguracoes;
 class TDFeSSL;
 
@@ -56,6 +57,8 @@ public:
     virtual QString LerParamsIniServicos();
     virtual QString LerParamsInterno();
 
+    virtual void GravarIni(QSettings &AIni);
+    virtual void LerIni(QSettings &AIni);
     virtual void Assign(const TWebServicesConf &source);
 
 protected:
@@ -63,6 +66,8 @@ protected:
 
 private:
     TDFeSSL *ssl() const;
+    // Scrambling key of the proxy password in a settings file.
+    QString chaveProxy() const;
 
     QString m_uf = QStringLiteral("SP");
     int m_ufCodigo = 35;
