@@ -805,3 +805,147 @@ INSERT INTO documento (iddocumento, descricao, gera_fin, mov_estoque) VALUES
   (1, 'ORÇAMENTO', 0, 0), (2, 'PRÉ-VENDA', 0, 1), (4, 'VENDA PDV', 0, 1), (6, 'PEDIDO DE COMPRA', 0, 0),
   (13, 'TRANSFERÊNCIA', 0, 1), (14, 'INVENTÁRIO', 0, 1), (15, 'NOTA FISCAL DE ENTRADA', 1, 1),
   (16, 'ENTRADA DIVERSA', 1, 1), (18, 'DEVOLUÇÃO DE VENDA', 1, 1), (20, 'LANÇAMENTO FINANCEIRO', 1, 0);
+
+-- registrations (lookup lists)
+CREATE TABLE funcao_usuario (
+  idfuncao_usuario INT AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE unidade_federacao (
+  uf CHAR(2) NOT NULL PRIMARY KEY,
+  descricao VARCHAR(100),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE tipoempresa (
+  idtipoempresa INT NOT NULL PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL
+) ENGINE=InnoDB;
+
+CREATE TABLE banco (
+  idbanco INT AUTO_INCREMENT PRIMARY KEY,
+  codbanco VARCHAR(5),
+  descricao VARCHAR(100) NOT NULL,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE fin_contacaixa (
+  idfin_contacaixa INT AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  descricao VARCHAR(150) NOT NULL,
+  conta_idbanco INT,
+  conta_codigoagencia VARCHAR(20),
+  conta_digitoagencia VARCHAR(5),
+  conta_contacorrente VARCHAR(30),
+  conta_digitocc VARCHAR(5),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE cartaooperadora (
+  idcartaooperadora INT AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE cartaooperadora_taxa (
+  idcartaooperadora_taxa INT AUTO_INCREMENT PRIMARY KEY,
+  idcartaooperadora INT NOT NULL,
+  deparcela INT NOT NULL DEFAULT 1,
+  ateparcela INT NOT NULL DEFAULT 1,
+  valor DECIMAL(15,4) DEFAULT 0,
+  KEY ix_cartaooperadora_taxa (idcartaooperadora)
+) ENGINE=InnoDB;
+
+CREATE TABLE cartaobandeira (
+  idcartaobandeira INT AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL,
+  clisitefcred VARCHAR(20),
+  clisitefdeb VARCHAR(20),
+  pgwebcred VARCHAR(20),
+  pgwebdeb VARCHAR(20),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE cfop (
+  idcfop VARCHAR(5) NOT NULL PRIMARY KEY,
+  descricao VARCHAR(255) NOT NULL,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE imposto (
+  idimposto INT AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(150) NOT NULL,
+  uf CHAR(2),
+  operacao CHAR(1),
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE categoria_cliente (
+  idcategoria_cliente INT AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE centro_custo (
+  idcentro_custo INT AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  descricao VARCHAR(150) NOT NULL,
+  sinteticoanalitico INT DEFAULT 2,
+  padrao TINYINT NOT NULL DEFAULT 0,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE fin_contagerencial (
+  idfin_contagerencial INT AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(150) NOT NULL,
+  tipolanc VARCHAR(2),
+  sinteticoanalitico INT DEFAULT 2,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE documentofinanceiro (
+  iddocumentofinanceiro INT AUTO_INCREMENT PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE nfmodelodoc (
+  idnfmodelodoc INT NOT NULL PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+CREATE TABLE statusmovimento (
+  idstatusmovimento INT NOT NULL PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL
+) ENGINE=InnoDB;
+
+CREATE TABLE entrega_regiao (
+  identrega_regiao INT AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT,
+  descricao VARCHAR(100) NOT NULL,
+  taxa DECIMAL(15,4) DEFAULT 0,
+  ativo TINYINT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+-- columns the lists read; IF NOT EXISTS so that the registration windows may bring them as well
+ALTER TABLE deposito ADD COLUMN IF NOT EXISTS padrao TINYINT NOT NULL DEFAULT 0;
+ALTER TABLE fin_formapagto ADD COLUMN IF NOT EXISTS iddocumentofinanceiro INT;
+ALTER TABLE pessoa
+  ADD COLUMN IF NOT EXISTS razaosocial VARCHAR(150),
+  ADD COLUMN IF NOT EXISTS tipopessoa CHAR(1) DEFAULT 'F',
+  ADD COLUMN IF NOT EXISTS pessoa_clientefornecedor CHAR(1) DEFAULT 'G',
+  ADD COLUMN IF NOT EXISTS pessoa_vinculo CHAR(1),
+  ADD COLUMN IF NOT EXISTS codmatricula VARCHAR(30),
+  ADD COLUMN IF NOT EXISTS rg VARCHAR(30),
+  ADD COLUMN IF NOT EXISTS limiteconta DECIMAL(15,4) NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS idusuariocad INT,
+  ADD COLUMN IF NOT EXISTS dtclientedesde DATE,
+  ADD COLUMN IF NOT EXISTS cep VARCHAR(8),
+  ADD COLUMN IF NOT EXISTS logradouro VARCHAR(150),
+  ADD COLUMN IF NOT EXISTS numero VARCHAR(20),
+  ADD COLUMN IF NOT EXISTS bairro VARCHAR(100),
+  ADD COLUMN IF NOT EXISTS complemento VARCHAR(150),
+  ADD COLUMN IF NOT EXISTS idmunicipio INT;
