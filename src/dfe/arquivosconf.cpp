@@ -71,6 +71,9 @@ QString TArquivosConf::acrescentar(const QString &path, const QString &parte)
     if (parte == QLatin1String(".") || parte == QLatin1String("..") || parte.contains(QLatin1Char('/'))
         || parte.contains(QLatin1Char('\\')) || parte.contains(QChar(0)))
         throw EQzDFeException(QStringLiteral("Nome de pasta inválido: \"%1\"").arg(parte));
+    // An empty base stays relative: a leading delimiter would put the folder at the root.
+    if (path.isEmpty())
+        return parte;
     QString resultado = path;
     if (!resultado.endsWith(QDir::separator()))
         resultado += QDir::separator();

@@ -232,3 +232,17 @@ TEST(PastaFiscal, AFolderThatCannotBeCreatedIsReported)
     a.SepararPorAno = true;
     EXPECT_TRUE(messageOf([&] { a.GetPathNFe(EncodeDate(2024, 1, 1)); }).startsWith(QStringLiteral("Não foi possível criar a pasta")));
 }
+
+TEST(PastaFiscal, SettingsWithoutAComponentStayUnderTheCurrentFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TConfiguracoesNFe solta;
+    solta.Arquivos().SepararPorCNPJ = true;
+    const QString pasta = solta.Arquivos().GetPathNFe(0, QStringLiteral("11222333000181"));
+    QDir::setCurrent(antes);
+    EXPECT_EQ(pasta, QStringLiteral("11222333000181"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(pasta)).isDir());
+}
