@@ -2,6 +2,7 @@
 
 #include "core/dm_global.h"
 #include "core/funcoes.h"
+#include "platform/memtable.h"
 #include "platform/query.h"
 #include "platform/updatesql.h"
 
@@ -186,7 +187,117 @@ Tdm_cadastro::Tdm_cadastro(QObject *parent) : QObject(parent)
     };
     DevolverChave(q_fin_formapagto, QStringLiteral("idfin_formapagto"));
 
+    // Sector with its deposit; the writable columns go through the update object.
+    q_pdv_setor = NovaQuery("q_pdv_setor", QStringLiteral(
+        "select s.*, d.descricao as dcdeposito\n"
+        "from pdv_setor s\n"
+        "left join deposito d on d.iddeposito = s.iddeposito\n"
+        "where (s.idpdv_setor = :id)\n"
+        "   or ((s.descricao like concat(:pesquisa, '%') or d.descricao like concat(:pesquisa, '%'))\n"
+        "       and s.idempresa = :idempresa)\n"
+        "order by s.descricao"));
+    upd_pdv_setor = new TUpdateSQL(this);
+    upd_pdv_setor->setObjectName(QStringLiteral("upd_pdv_setor"));
+    upd_pdv_setor->SetInsertSQL(QStringLiteral(
+        "INSERT INTO pdv_setor (idpdv_setor, idempresa, iddeposito, idcentro_custo, descricao, todocatalogo, ativo, "
+        "idfin_contagerencial, baixarestoquevenda, baixarestoqueprevenda, autotaxamesa, autotaxacomanda, "
+        "autotaxacouvert, valorcouvert) VALUES (:idpdv_setor, :idempresa, :iddeposito, :idcentro_custo, :descricao, "
+        ":todocatalogo, :ativo, :idfin_contagerencial, :baixarestoquevenda, :baixarestoqueprevenda, :autotaxamesa, "
+        ":autotaxacomanda, :autotaxacouvert, :valorcouvert)"));
+    upd_pdv_setor->SetModifySQL(QStringLiteral(
+        "UPDATE pdv_setor SET idpdv_setor = :idpdv_setor, idempresa = :idempresa, iddeposito = :iddeposito, "
+        "idcentro_custo = :idcentro_custo, descricao = :descricao, todocatalogo = :todocatalogo, ativo = :ativo, "
+        "idfin_contagerencial = :idfin_contagerencial, baixarestoquevenda = :baixarestoquevenda, "
+        "baixarestoqueprevenda = :baixarestoqueprevenda, autotaxamesa = :autotaxamesa, "
+        "autotaxacomanda = :autotaxacomanda, autotaxacouvert = :autotaxacouvert, valorcouvert = :valorcouvert "
+        "WHERE idpdv_setor = :OLD_idpdv_setor"));
+    upd_pdv_setor->SetDeleteSQL(QStringLiteral("DELETE FROM pdv_setor WHERE idpdv_setor = :OLD_idpdv_setor"));
+    q_pdv_setor->SetUpdateObject(upd_pdv_setor);
+    q_pdv_setor->BeforeOpen = EscopoEmpresa;
+    q_pdv_setor->AfterInsert = [](TDataSet &ds) {
+        for (const char *c : {"baixarestoquevenda", "baixarestoqueprevenda", "autotaxamesa", "autotaxacomanda"})
+            ds.FieldByName(QLatin1String(c)).SetAsInteger(1);
+        ds.FieldByName(QStringLiteral("autotaxacouvert")).SetAsInteger(0);
+        ds.FieldByName(QStringLiteral("valorcouvert")).SetAsInteger(0);
+        Ativo(ds);
+        Empresa(ds);
+        ds.FieldByName(QStringLiteral("todocatalogo")).SetAsInteger(1);
+    };
+    q_pdv_setor->BeforeEdit = [this](TDataSet &ds) {
+        AbrirCatalogosDoSetor(ds.FieldByName(QStringLiteral("idpdv_setor")).Value());
+    };
+    q_pdv_setor->BeforeInsert = [this](TDataSet &) { AbrirCatalogosDoSetor(QVariant()); };
+    DevolverChave(q_pdv_setor, QStringLiteral("idpdv_setor"));
+
+    q_pdv_setor_catalogo = NovaQuery("q_pdv_setor_catalogo", QStringLiteral(
+        "select sc.*, c.descricao\n"
+        "from pdv_setor_catalogo sc\n"
+        "join pdv_catalogo c on c.idpdv_catalogo = sc.idpdv_catalogo\n"
+        "where sc.idpdv_setor = :idpdv_setor"));
+    upd_pdv_setor_catalogo = new TUpdateSQL(this);
+    upd_pdv_setor_catalogo->setObjectName(QStringLiteral("upd_pdv_setor_catalogo"));
+    upd_pdv_setor_catalogo->SetInsertSQL(QStringLiteral(
+        "INSERT INTO pdv_setor_catalogo (idpdv_setor, idpdv_catalogo) VALUES (:idpdv_setor, :idpdv_catalogo)"));
+    upd_pdv_setor_catalogo->SetModifySQL(QStringLiteral(
+        "UPDATE pdv_setor_catalogo SET idpdv_setor = :idpdv_setor, idpdv_catalogo = :idpdv_catalogo "
+        "WHERE idpdv_setor = :OLD_idpdv_setor AND idpdv_catalogo = :OLD_idpdv_catalogo"));
+    upd_pdv_setor_catalogo->SetDeleteSQL(QStringLiteral(
+        "DELETE FROM pdv_setor_catalogo WHERE idpdv_setor = :OLD_idpdv_setor AND idpdv_catalogo = :OLD_idpdv_catalogo"));
+    q_pdv_setor_catalogo->SetUpdateObject(upd_pdv_setor_catalogo);
+    q_pdv_setor_catalogo->SetCachedUpdates(true);
+    q_pdv_setor_catalogo->SetIndexFieldNames(QStringLiteral("descricao Asc"));
+
+    m_disponivel_catalogo = new TMemTable(this);
+    m_disponivel_catalogo->setObjectName(QStringLiteral("m_disponivel_catalogo"));
+    m_disponivel_catalogo->AddField(QStringLiteral("idpdv_catalogo"), TFieldType::ftInteger);
+    m_disponivel_catalogo->AddField(QStringLiteral("descricao"), TFieldType::ftString, 100);
+    m_disponivel_catalogo->AfterOpen = [](TDataSet &ds) { ds.SetIndexFieldNames(QStringLiteral("descricao")); };
+    q_catalogos_ativos = NovaQuery("q_catalogos_ativos", QStringLiteral(
+        "select idpdv_catalogo, descricao from pdv_catalogo where ativo = 1 order by descricao"));
+
+    q_parametro = NovaQuery("q_parametro", QStringLiteral(
+        "select * from empresa_parametro where idempresa = :idempresa"));
+    q_parametro->BeforePost = [](TDataSet &ds) {
+        ds.FieldByName(QStringLiteral("dtalterou")).SetAsDateTime(dm_global->DATAHORAATUAL());
+        ds.FieldByName(QStringLiteral("idusuarioalterou")).SetAsInteger(dm_global->PIDUSUARIO);
+    };
+    q_parametro->AfterPost = [](TDataSet &) { dm_global->REFRESHFISCAL(); };
+
+    q_est_unidade_conversao = NovaQuery("q_est_unidade_conversao", QStringLiteral(
+        "select * from produto_unid_conversao\n"
+        "where idproduto = :idproduto and idest_unidade_equivalente = :idest_unidade_equivalente"));
+
     qlivre = NovaQuery("qlivre", QString());
+}
+
+void Tdm_cadastro::AbrirCatalogosDoSetor(const QVariant &idpdv_setor)
+{
+    q_pdv_setor_catalogo->Close();
+    q_pdv_setor_catalogo->ParamByName(QStringLiteral("idpdv_setor")).SetValue(idpdv_setor);
+    q_pdv_setor_catalogo->Open();
+    DISPONIVEISCATALOGO();
+}
+
+void Tdm_cadastro::DISPONIVEISCATALOGO()
+{
+    if (!m_disponivel_catalogo->Active())
+        m_disponivel_catalogo->Open();
+    m_disponivel_catalogo->EmptyTable();
+    q_catalogos_ativos->Close();
+    q_catalogos_ativos->Open();
+    for (q_catalogos_ativos->First(); !q_catalogos_ativos->Eof(); q_catalogos_ativos->Next()) {
+        const QVariant id = q_catalogos_ativos->FieldByName(QStringLiteral("idpdv_catalogo")).Value();
+        if (q_pdv_setor_catalogo->Active()
+            && !q_pdv_setor_catalogo->Lookup(QStringLiteral("idpdv_catalogo"), {id}, QStringLiteral("idpdv_catalogo")).isNull())
+            continue;
+        m_disponivel_catalogo->Append();
+        m_disponivel_catalogo->FieldByName(QStringLiteral("idpdv_catalogo")).SetValue(id);
+        m_disponivel_catalogo->FieldByName(QStringLiteral("descricao"))
+            .SetAsString(q_catalogos_ativos->FieldByName(QStringLiteral("descricao")).AsString());
+        m_disponivel_catalogo->Post();
+    }
+    m_disponivel_catalogo->SetIndexFieldNames(QStringLiteral("descricao"));
+    m_disponivel_catalogo->First();
 }
 
 Tdm_cadastro::~Tdm_cadastro()

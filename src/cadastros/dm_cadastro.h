@@ -9,8 +9,10 @@
 // query's Tag holds the row's key.
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class TDataSet;
+class TMemTable;
 class TQuery;
 class TUpdateSQL;
 
@@ -33,10 +35,17 @@ public:
     TQuery *q_perfil_acesso;
     TQuery *q_fin_formapagto;
     TQuery *q_ordem_fin_formapagto;
+    TQuery *q_pdv_setor;
+    TQuery *q_pdv_setor_catalogo;     // catalogues of :idpdv_setor; cached updates
+    TMemTable *m_disponivel_catalogo; // active catalogues the sector does not link
+    TQuery *q_parametro;              // the company's parameters row (:idempresa)
+    TQuery *q_est_unidade_conversao;  // :idproduto, :idest_unidade_equivalente
     TQuery *qlivre;
 
     TUpdateSQL *upd_est_subgrupo_produto;
     TUpdateSQL *upd_pdv_terminal;
+    TUpdateSQL *upd_pdv_setor;
+    TUpdateSQL *upd_pdv_setor_catalogo;
 
     // Person list option (see the person window); 0 lists every person.
     int OPCAO_PESSOA = 0;
@@ -49,8 +58,12 @@ public:
     // Writes pID into FieldName of every row where it is null or 0, then (pApplyUpdates) applies
     // the pending cached updates.
     void SETID(TDataSet *DataSet, const QString &FieldName, bool pApplyUpdates, int pID);
+    // Fills m_disponivel_catalogo with the active catalogues not in q_pdv_setor_catalogo.
+    void DISPONIVEISCATALOGO();
 
 private:
+    void AbrirCatalogosDoSetor(const QVariant &idpdv_setor);
+    TQuery *q_catalogos_ativos;
     TQuery *NovaQuery(const char *name, const QString &sql);
     // Hands the key back through the dataset's Tag after a post.
     void DevolverChave(TQuery *q, const QString &chave);

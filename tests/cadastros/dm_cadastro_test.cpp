@@ -1,5 +1,8 @@
 #include "cadastro_fixture.h"
 
+#include "platform/connection.h"
+#include "platform/memtable.h"
+
 namespace {
 
 QStringList Coluna(TDataSet *ds, const QString &campo)
@@ -130,4 +133,72 @@ TEST_F(CadastroTest, SetIdFillsOnlyRowsWithoutKeyAndAppliesTheCachedRows)
     EXPECT_EQ(db().scalar("select group_concat(concat(idpdv_setor, ':', idpdv_catalogo) order by idpdv_setor, idpdv_catalogo) "
                           "from pdv_setor_catalogo").toString(),
               "1:1,9:1,9:2,9:3");
+}
+
+TEST_F(CadastroTest, SectorCataloguesAndTheOnesStillFree)
+{
+    db().exec("INSERT INTO pdv_catalogo (idpdv_catalogo, descricao, ativo) VALUES (1, 'PIZZAS', 1), (2, 'BEBIDAS', 1), "
+              "(3, 'ANTIGO', 0), (4, 'DOCES', 1)");
+    db().exec("INSERT INTO pdv_setor_catalogo (idpdv_setor, idpdv_catalogo) VALUES (1, 2)");
+    TQuery *q = dm_cadastro->q_pdv_setor;
+    TDataSet *livres = dm_cadastro->m_disponivel_catalogo;
+    dm_cadastro->PESQPADRAO(q, "LOJA", QString());
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("dcdeposito").AsString(), "DEPÓSITO PRINCIPAL");
+    q->Edit();
+    EXPECT_EQ(Coluna(dm_cadastro->q_pdv_setor_catalogo, "descricao"), QStringList{"BEBIDAS"});
+    EXPECT_EQ(Coluna(livres, "descricao"), (QStringList{"DOCES", "PIZZAS"}));
+    q->Cancel();
+
+    // a sector that links every active catalogue has none free
+    db().exec("INSERT INTO pdv_setor_catalogo (idpdv_setor, idpdv_catalogo) VALUES (1, 1), (1, 4)");
+    q->Edit();
+    EXPECT_TRUE(livres->IsEmpty());
+    q->Cancel();
+
+    // a new sector: defaults, no linked catalogue, every active one free; saved with its links
+    q->Append();
+    EXPECT_TRUE(dm_cadastro->q_pdv_setor_catalogo->IsEmpty());
+    EXPECT_EQ(Coluna(livres, "idpdv_catalogo"), (QStringList{"2", "4", "1"}));
+    QStringList padroes;
+    for (const char *c : {"baixarestoquevenda", "baixarestoqueprevenda", "autotaxamesa", "autotaxacomanda",
+                          "autotaxacouvert", "valorcouvert", "ativo", "idempresa", "todocatalogo"})
+        padroes << q->FieldByName(c).AsString();
+    EXPECT_EQ(padroes.join(','), "1,1,1,1,0,0,1,1,1");
+    q->FieldByName("descricao").SetAsString("BAR");
+    TQuery *cat = dm_cadastro->q_pdv_setor_catalogo;
+    cat->Append();
+    cat->FieldByName("idpdv_catalogo").SetAsInteger(4);
+    cat->Post();
+    TConnection *con = dm_global->ZConnection1;
+    con->StartTransaction();
+    q->Post();
+    dm_cadastro->SETID(cat, "idpdv_setor", true, int(q->Tag()));
+    con->Commit();
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(idpdv_catalogo) from pdv_setor_catalogo where idpdv_setor = %1")
+                              .arg(q->Tag())).toString(), "4");
+}
+
+TEST_F(CadastroTest, ParametersAndCompanyAreStampedWithServerTimeAndUser)
+{
+    dm_global->PIDUSUARIO = 1;
+    TQuery *p = dm_cadastro->q_parametro;
+    p->ParamByName("idempresa").SetAsInteger(1);
+    p->Open();
+    p->Edit();
+    p->FieldByName("global_autoabrirdados").SetAsInteger(1);
+    p->Post();
+    EXPECT_EQ(db().scalar("select concat(global_autoabrirdados, ':', idusuarioalterou, ':', "
+                          "abs(timestampdiff(second, dtalterou, sysdate())) < 60) from empresa_parametro").toString(),
+              "1:1:1");
+    TQuery *e = dm_cadastro->q_empresa;
+    dm_cadastro->PESQPADRAO(e, QString(), QString());
+    e->Append();
+    EXPECT_EQ(e->FieldByName("idtipoempresa").AsInteger(), 3);
+    e->FieldByName("razaosocial").SetAsString("NOVA");
+    e->FieldByName("nomefantasia").SetAsString("NOVA");
+    e->Post();
+    EXPECT_EQ(db().scalar(QStringLiteral("select concat(ativo, ':', idusuarioalt, ':', dtalteracao is not null) from empresa "
+                                         "where idempresa = %1").arg(e->Tag())).toString(),
+              "1:1:1");
 }
