@@ -1,6 +1,7 @@
 #include "core/dm_controle.h"
 
 #include "core/dm_global.h"
+#include "core/frmdlg_geral.h"
 #include "core/funcoes.h"
 #include "platform/dataset.h"
 #include "platform/datasource.h"
@@ -8,7 +9,11 @@
 #include "platform/messageservice.h"
 #include "platform/modalrunner.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QWidget>
@@ -227,6 +232,22 @@ bool Tdm_controle::ABRIRJANELA2(int codigo, bool modobusca, const QString &entra
         return false;
     chave = valores.value(0);
     return true;
+}
+
+bool Tdm_controle::ABRIRDLGMIN(int pagina, int posicao, const QString &mensagem)
+{
+    Q_UNUSED(mensagem);
+    // Parented to the active window, Qt centres the dialog on it; without a parent, on the screen.
+    QWidget *dono = posicao == 1 ? nullptr : QApplication::activeWindow();
+    Tfrmdlg_geral frm(dono);
+    frm.pg_principal->setCurrentIndex(pagina);
+    frm.pnl_acoes->setVisible(false);
+    if (pagina == 19) {
+        const QDate hoje = dm_global->DATAHORAATUAL().date();
+        frm.edt19_dtini->setDate(hoje);
+        frm.edt19_dtfim->setDate(hoje);
+    }
+    return TModalRunner::ShowModal(&frm) == mrOk;
 }
 
 bool Tdm_controle::ABRIRGERENCIADORBACKUP()

@@ -29,6 +29,8 @@ public:
         bool usamodobusca = true;       // false: the picker flag is not passed (PMODOBUSCA stays false)
     };
 
+    // Window-specific set-up (the pre-sale picker's filters of code 47, the stock pages of
+    // codes 35 and 36, the chart of accounts' type filter) is done by the window's factory.
     // What a factory gets: the row, the effective picker flag and, for ABRIRJANELA2, the entry
     // text. The factory creates the window (and its data module, owned by the window so that it
     // is released with it), sets PMODOBUSCA and the window's own set-up, and returns it unshown.
@@ -61,6 +63,11 @@ public:
     // Code 33 only: the chart of accounts filtered by the entry ("CR" revenue, "CP" expense,
     // otherwise both), its search run at once; returns idfin_contagerencial.
     bool ABRIRJANELA2(int codigo, bool modobusca, const QString &entrada, QString &chave);
+
+    // Shows the general dialog on a page without its button panel (page 19, NFC-e XML export:
+    // both period dates on the server's date); centred on the desktop when posicao is 1, else on
+    // the active window. True when it closed with OK.
+    bool ABRIRDLGMIN(int pagina, int posicao, const QString &mensagem);
 
     // Start the companion backup and updater programs from the program's folder; false when
     // the program is not there (no message).

@@ -1,4 +1,6 @@
 #include "core/dm_controle.h"
+#include "core/frmdlg_geral.h"
+#include "sessao_fixture.h"
 #include "platform/datasource.h"
 #include "platform/memtable.h"
 #include "support/scriptedanswerer.h"
@@ -6,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QTabWidget>
 #include <QPointer>
 #include <QWidget>
 
@@ -182,5 +187,38 @@ TEST_F(HubTest, SecondFormReturnsKeyAndTexts)
         EXPECT_EQ(chave, QStringLiteral("42"));
         EXPECT_EQ(ultima.abertura.entrada, QString::fromLatin1(c.filtro));
         EXPECT_TRUE(ultima.abertura.pesquisar);
+    }
+}
+
+namespace {
+class HubDbTest : public SessaoTest {
+protected:
+    void SetUp() override
+    {
+        SessaoTest::SetUp();
+        ConfigurarBanco();
+        ConfigurarSessao();
+        dm_global->CONECTARBANCO();
+    }
+};
+} // namespace
+
+TEST_F(HubDbTest, ExportPageOpensOnTodayWithoutButtonPanel)
+{
+    const QDate hoje = QDate::fromString(db().scalar("SELECT DATE_FORMAT(CURDATE(), '%Y-%m-%d')").toString(),
+                                         Qt::ISODate);
+    for (const int resultado : {int(mrOk), int(mrCancel)}) {
+        answerer->OnModal([&](QWidget *w) {
+            auto *frm = dynamic_cast<Tfrmdlg_geral *>(w);
+            EXPECT_NE(frm, nullptr);
+            if (!frm)
+                return int(mrCancel);
+            EXPECT_EQ(frm->pg_principal->currentIndex(), 19);
+            EXPECT_FALSE(frm->pnl_acoes->isVisibleTo(frm));
+            EXPECT_EQ(frm->edt19_dtini->date(), hoje);
+            EXPECT_EQ(frm->edt19_dtfim->date(), hoje);
+            return resultado;
+        });
+        EXPECT_EQ(dm_controle->ABRIRDLGMIN(19, 1, {}), resultado == int(mrOk));
     }
 }
