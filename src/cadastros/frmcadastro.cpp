@@ -2,6 +2,7 @@
 
 #include "cadastros/dm_cadastro.h"
 #include "core/dm_global.h"
+#include "platform/connection.h"
 #include "platform/datasource.h"
 #include "platform/dbgrid.h"
 #include "platform/eabort.h"
@@ -347,7 +348,8 @@ void TFrmCadastro::FormShow()
 
     if (!PMODOBUSCA && !PACESSO) {
         ShowMessage(QStringLiteral("Você não possui permissão de acesso!"));
-        done(mrCancel);
+        // closed once the modal run has started (closing inside the show would leave it waiting)
+        QMetaObject::invokeMethod(this, [this] { done(mrCancel); }, Qt::QueuedConnection);
         return;
     }
     TDataSet *ds = Principal();
@@ -483,6 +485,25 @@ void TFrmCadastro::menuimp2Click()
 {
     if (EXPORTRXGRID)
         EXPORTRXGRID(dbgrid_principal, QStringLiteral("pdf"), 1);
+}
+
+void TFrmCadastro::SALVAREMTRANSACAO(const std::function<void()> &detalhes)
+{
+    TConnection *con = dm_global ? dm_global->ZConnection1 : TConnection::Default();
+    const bool propria = con && !con->InTransaction();
+    if (propria)
+        con->StartTransaction();
+    try {
+        TFrmCadastro::btSalvarClick();
+        if (detalhes)
+            detalhes();
+        if (propria)
+            con->Commit();
+    } catch (...) {
+        if (propria)
+            con->Rollback();
+        throw;
+    }
 }
 
 void TFrmCadastro::SALVOU(const QString &chave)

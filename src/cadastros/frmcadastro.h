@@ -102,6 +102,11 @@ public:
     void menuimp1Click();
     void menuimp2Click();
 
+    // Steps 2 to 4 of a save that writes more than its own row: the base save and then the
+    // detail rows (usually through Tdm_cadastro::SETID with the key in the main query's Tag),
+    // in one transaction, started here only when none is active; any failure rolls it back and
+    // propagates.
+    void SALVAREMTRANSACAO(const std::function<void()> &detalhes);
     // Steps 5 to 7 of a descendant's save, after the base save (and its detail rows) went
     // through: reposition the list on the saved row keeping the last search, continue as
     // "Cadastro contínuo" or picker mode ask, and confirm.

@@ -1,5 +1,6 @@
 #include "cadastro_fixture.h"
 
+#include "platform/connection.h"
 #include "platform/dbgrid.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ TEST_F(CadastroTest, RightsByWindowCodeAsATable)
         f.PMODOBUSCA = c.busca;
         f.setResult(-1);
         f.show();
+        QCoreApplication::processEvents();
         EXPECT_EQ(f.isVisible(), c.abre);
         EXPECT_EQ(answerer->Shown(), c.abre ? QStringList() : QStringList{"Você não possui permissão de acesso!"});
         const QString p = QString::number(f.PCADASTRAR) + QString::number(f.PCANCELAR) + QString::number(f.PEXTRA1)
@@ -371,4 +373,59 @@ TEST_F(CadastroTest, FunctionKeysClickEnabledButtonsOnly)
     f.dbgrid_principal->setFocus();
     PressKey(f.dbgrid_principal, Qt::Key_F2);
     EXPECT_EQ(f.ds_principal->DataSet()->State(), TDataSetState::dsEdit);
+}
+
+namespace {
+
+// A window whose save also writes detail rows: a sector with its catalogues.
+class TFrmSetorTeste : public TFrmCadastro {
+public:
+    TFrmSetorTeste() : TFrmCadastro(dm_cadastro->q_pdv_setor) { Tag = 30; }
+    void btSalvarClick() override
+    {
+        TDataSet *ds = Principal();
+        SALVAREMTRANSACAO([ds] {
+            dm_cadastro->SETID(dm_cadastro->q_pdv_setor_catalogo, "idpdv_setor", true, int(ds->Tag()));
+        });
+        SALVOU("idpdv_setor");
+    }
+};
+
+} // namespace
+
+TEST_F(CadastroTest, SaveWithDetailRowsWritesAllOrNothing)
+{
+    Logar();
+    db().exec("INSERT INTO pdv_catalogo (idpdv_catalogo, descricao) VALUES (1, 'PIZZAS'), (2, 'BEBIDAS')");
+    TQuery *cat = dm_cadastro->q_pdv_setor_catalogo;
+    for (bool falhar : {true, false}) {
+        SCOPED_TRACE(falhar);
+        answerer->ClearShown();
+        TFrmSetorTeste f;
+        f.show();
+        f.btNovo->click();
+        f.Principal()->FieldByName("descricao").SetAsString("BAR");
+        for (int id : {1, falhar ? 1 : 2}) {
+            cat->Append();
+            cat->FieldByName("idpdv_catalogo").SetAsInteger(id);
+            cat->Post();
+        }
+        f.btSalvar->click();
+        EXPECT_FALSE(dm_global->ZConnection1->InTransaction());
+        if (falhar) {
+            EXPECT_EQ(db().scalar("select count(*) from pdv_setor where descricao = 'BAR'").toInt(), 0);
+            EXPECT_EQ(db().scalar("select count(*) from pdv_setor_catalogo").toInt(), 0);
+            ASSERT_EQ(answerer->Shown().size(), 1);
+            EXPECT_TRUE(answerer->Last().contains("Duplicate")) << answerer->Last().toStdString();
+            f.Principal()->Cancel();
+            cat->CancelUpdates();
+        } else {
+            EXPECT_EQ(answerer->Last(), "Gravado com sucesso!");
+            EXPECT_EQ(db().scalar("select group_concat(sc.idpdv_catalogo order by sc.idpdv_catalogo) from pdv_setor s "
+                                  "join pdv_setor_catalogo sc using (idpdv_setor) where s.descricao = 'BAR'").toString(),
+                      "1,2");
+            EXPECT_EQ(f.Principal()->FieldByName("descricao").AsString(), "BAR");
+            f.Principal()->Cancel();
+        }
+    }
 }
