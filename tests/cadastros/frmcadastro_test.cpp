@@ -429,3 +429,26 @@ TEST_F(CadastroTest, SaveWithDetailRowsWritesAllOrNothing)
         }
     }
 }
+
+TEST_F(CadastroTest, ExportHandsTheGridOverAndClosingForgetsTheSort)
+{
+    Logar();
+    Unidades();
+    QStringList pedidos;
+    TFrmCadastro::EXPORTRXGRID = [&](TDBGrid *g, const QString &formato, int opcao) {
+        pedidos << g->objectName() + ':' + formato + ':' + QString::number(opcao);
+    };
+    {
+        TFrmUnidadeTeste f;
+        f.show();
+        f.btPesquisar->click();
+        f.menuimp1->trigger();
+        f.menuimp2->trigger();
+        emit f.dbgrid_principal->TitleClick(f.dbgrid_principal->Model()->ColumnOfField("sigla_unidade"));
+        EXPECT_EQ(dm_cadastro->q_est_unidade->IndexFieldNames(), "sigla_unidade Asc");
+    }
+    TFrmCadastro::EXPORTRXGRID = nullptr;
+    EXPECT_EQ(pedidos, (QStringList{"dbgrid_principal:xls:1", "dbgrid_principal:pdf:1"}));
+    EXPECT_TRUE(dm_cadastro->q_est_unidade->IndexFieldNames().isEmpty());
+    EXPECT_TRUE(dm_cadastro->q_est_unidade->Active()); // the query outlives the window
+}
