@@ -196,6 +196,8 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        if (IsSkipped())
+            return;
         ConfigurarBanco();
         ConfigurarSessao();
         dm_global->CONECTARBANCO();

@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        if (IsSkipped())
+            return;
         ConfigurarBanco();
         ConfigurarSessao();
         dm_global->CONECTARBANCO();

@@ -45,6 +45,8 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        if (IsSkipped())
+            return;
         ConfigurarBanco();
         ConfigurarSessao();
         ini().WriteString("session", "nomeempresa", "QUENZA DEMO");

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        if (IsSkipped())
+            return;
         ConfigurarBanco();
         ConfigurarSessao();
         ini().WriteString("session", "lastlogin", "caixa");

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(dir.isValid());
         dm_global = new Tdm_global;
         dm_global->FILECONFIG = dir.filePath(QStringLiteral("config.ini"));
@@ -37,6 +39,9 @@ protected:
         delete dm_controle;
         delete dm_fiscal;
         delete dm_global;
+        dm_controle = nullptr;
+        dm_fiscal = nullptr;
+        dm_global = nullptr;
         DbTest::TearDown();
     }
 

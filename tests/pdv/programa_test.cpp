@@ -11,6 +11,8 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        if (IsSkipped())
+            return;
         dm_pdv = new Tdm_pdv;
         ConfigurarBanco();
         dm_global->CONECTARBANCO();
