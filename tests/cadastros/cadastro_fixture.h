@@ -51,6 +51,8 @@ protected:
     void SetUp() override
     {
         SessaoTest::SetUp();
+        if (IsSkipped())
+            return;
         ConfigurarBanco();
         ConfigurarSessao();
         dm_global->CONECTARBANCO();
@@ -60,6 +62,7 @@ protected:
     void TearDown() override
     {
         delete dm_cadastro;
+        dm_cadastro = nullptr;
         SessaoTest::TearDown();
     }
 
