@@ -1,0 +1,23 @@
+#pragma once
+// Published NFC-e QR-code base addresses and consumer query addresses, per state and
+// environment. They are the defaults of the services INI keys `URL-QRCode` and
+// `URL-ConsultaNFCe`; an INI file named by the settings may override any of them.
+#include "nfe/conversaonfe.h"
+#include <QString>
+
+class TUrlsNFCe {
+public:
+    // The addresses as services-INI text: one section "NFCe_<UF>_<P|H>" per state and
+    // environment with the keys URL-QRCode and URL-ConsultaNFCe (same address for every
+    // QR-code version).
+    static QString INISERVICOS();
+
+    // Key lookup as the services INI does it: the key with "_" + version (two decimals) when
+    // present, else the highest versioned key not above the version, else the bare key.
+    // `arquivoIni` overrides the embedded table when not empty. A missing section or key
+    // raises EQzDFeException with the services-INI lookup's message.
+    static QString LERURL(const QString &uf, TqzTipoAmbiente ambiente, const QString &chave,
+                          double versao, const QString &arquivoIni = QString());
+
+    static QString NOMERECURSO() { return QStringLiteral("QZNFESERVICOS"); }
+};
