@@ -78,6 +78,17 @@ bool TRetConsSitNFe::LERXML()
             c.dhRecbto = L.RCAMPO(TCDATHOR, QStringLiteral("dhRecbto")).toDouble();
             c.nProt = L.RCAMPO(TCSTR, QStringLiteral("nProt")).toString();
         }
+
+        procEventoNFe.Clear();
+        for (int n = 1;; ++n) {
+            const QString proc = L.REXTRAI(1, QStringLiteral("procEventoNFe"), QString(), n);
+            if (proc.isEmpty())
+                break;
+            TRetEventoNFe &ev = procEventoNFe.New()->RetEventoNFe;
+            ev.Leitor->Arquivo = proc;
+            ev.XML = proc;
+            ev.LERXML();
+        }
         return true;
     } catch (const std::exception &) {
         return false;

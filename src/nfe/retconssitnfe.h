@@ -6,6 +6,7 @@
 #include "nfe/conversaonfe.h"
 #include "nfe/datetime.h"
 #include "nfe/retcancnfe.h"
+#include "nfe/reteventonfecollection.h"
 
 class TLeitor;
 class TProcNFe;
@@ -33,4 +34,5 @@ public:
     TProcNFe *protNFe;
     QString XMLprotNFe;     // the whole protNFe element as received
     TRetCancNFe retCancNFe;
+    TRetEventoNFeCollection procEventoNFe; // emptied by every read
 };

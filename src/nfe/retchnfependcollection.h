@@ -1,0 +1,6 @@
+#pragma once
+// Keys of pending documents of an event result.
+#include "nfe/qzcollection.h"
+#include "nfe/retchnfependcollectionitem.h"
+
+class TRetchNFePendCollection : public TQzCollection<TRetchNFePendCollectionItem> {};
