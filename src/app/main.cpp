@@ -1,6 +1,8 @@
 // Program body: the data modules and main windows of the whole run, in their order, the
 // session, then the event loop.
 #include "cadastros/dm_cadastro.h"
+#include "cadastros/frmperfil_acesso.h"
+#include "cadastros/frmusuario.h"
 #include "core/dm_consulta_reports.h"
 #include "core/dm_controle.h"
 #include "core/dm_fiscal.h"
@@ -26,6 +28,8 @@ int main(int argc, char *argv[])
     dm_cadastro = new Tdm_cadastro(&app);
     dm_fiscal = new Tdm_fiscal(&app);
     dm_controle = new Tdm_controle(&app);
+    TfrmUsuario::REGISTRAR();
+    Tfrmperfil_acesso::REGISTRAR();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
     frmprincipalpdv = new Tfrmprincipalpdv;

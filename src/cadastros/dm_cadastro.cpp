@@ -1,5 +1,6 @@
 #include "cadastros/dm_cadastro.h"
 
+#include "core/dm_consulta_reports.h"
 #include "core/dm_global.h"
 #include "core/funcoes.h"
 #include "platform/memtable.h"
@@ -61,6 +62,42 @@ Tdm_cadastro::Tdm_cadastro(QObject *parent) : QObject(parent)
     q_pdv_combo_grupo = simples("q_pdv_combo_grupo", QStringLiteral("pdv_combo_grupo"));
     q_marca_produto = simples("q_marca_produto", QStringLiteral("marca_produto"));
     q_fabricante_produto = simples("q_fabricante_produto", QStringLiteral("fabricante_produto"));
+
+    // Users with their role's description; senha holds the password hash only.
+    q_usuario = NovaQuery("q_usuario", QStringLiteral(
+        "select u.*, f.descricao as funcao\n"
+        "from usuario u\n"
+        "left join funcao_usuario f on f.idfuncao_usuario = u.idfuncao_usuario\n"
+        "where (u.idusuario = :id)\n"
+        "   or (u.login like concat('%', :pesquisa, '%') or u.nome like concat('%', :pesquisa, '%'))\n"
+        "order by u.nome"));
+    upd_usuario = new TUpdateSQL(this);
+    upd_usuario->setObjectName(QStringLiteral("upd_usuario"));
+    // dtcadastro is left to the server's default.
+    upd_usuario->SetInsertSQL(QStringLiteral(
+        "INSERT INTO usuario (idusuario, login, senha, nome, nomered, cpfcnpj, idfuncao_usuario, dtnascimento, "
+        "admin, telefone, email, foto, dtaltsenha, dtvalidade, ativo, observacao, idperfil_acesso, idatendente) "
+        "VALUES (:idusuario, :login, :senha, :nome, :nomered, :cpfcnpj, :idfuncao_usuario, :dtnascimento, "
+        "coalesce(:admin, 0), :telefone, :email, :foto, :dtaltsenha, :dtvalidade, :ativo, :observacao, "
+        ":idperfil_acesso, :idatendente)"));
+    upd_usuario->SetModifySQL(QStringLiteral(
+        "UPDATE usuario SET idusuario = :idusuario, login = :login, senha = :senha, nome = :nome, "
+        "nomered = :nomered, cpfcnpj = :cpfcnpj, idfuncao_usuario = :idfuncao_usuario, "
+        "dtnascimento = :dtnascimento, admin = :admin, telefone = :telefone, email = :email, foto = :foto, "
+        "dtaltsenha = :dtaltsenha, dtvalidade = :dtvalidade, ativo = :ativo, observacao = :observacao, "
+        "idperfil_acesso = :idperfil_acesso, idatendente = :idatendente "
+        "WHERE idusuario = :OLD_idusuario"));
+    upd_usuario->SetDeleteSQL(QStringLiteral("DELETE FROM usuario WHERE idusuario = :OLD_idusuario"));
+    q_usuario->SetUpdateObject(upd_usuario);
+    q_usuario->AfterInsert = [this](TDataSet &ds) {
+        Ativo(ds);
+        AbrirListasDoUsuario(QVariant(), QVariant());
+    };
+    q_usuario->BeforeEdit = [this](TDataSet &ds) {
+        AbrirListasDoUsuario(ds.FieldByName(QStringLiteral("idperfil_acesso")).Value(),
+                             ds.FieldByName(QStringLiteral("idatendente")).Value());
+    };
+    DevolverChave(q_usuario, QStringLiteral("idusuario"));
 
     q_est_unidade = NovaQuery("q_est_unidade", QStringLiteral(
         "select * from est_unidade\n"
@@ -268,6 +305,20 @@ Tdm_cadastro::Tdm_cadastro(QObject *parent) : QObject(parent)
         "where idproduto = :idproduto and idest_unidade_equivalente = :idest_unidade_equivalente"));
 
     qlivre = NovaQuery("qlivre", QString());
+}
+
+void Tdm_cadastro::AbrirListasDoUsuario(const QVariant &idperfil_acesso, const QVariant &idatendente)
+{
+    if (!dm_consulta_reports)
+        return;
+    TQuery *perfis = dm_consulta_reports->q_perfil_acesso;
+    perfis->Close();
+    perfis->ParamByName(QStringLiteral("idperfil_acesso")).SetValue(idperfil_acesso);
+    perfis->Open();
+    TQuery *atendentes = dm_consulta_reports->q_atendente;
+    atendentes->Close();
+    atendentes->ParamByName(QStringLiteral("idatendente")).SetValue(idatendente);
+    atendentes->Open();
 }
 
 void Tdm_cadastro::AbrirCatalogosDoSetor(const QVariant &idpdv_setor)

@@ -21,6 +21,7 @@ public:
     explicit Tdm_cadastro(QObject *parent = nullptr);
     ~Tdm_cadastro() override;
 
+    TQuery *q_usuario;
     TQuery *q_municipio;
     TQuery *q_empresa;
     TQuery *q_deposito;
@@ -42,6 +43,7 @@ public:
     TQuery *q_est_unidade_conversao;  // :idproduto, :idest_unidade_equivalente
     TQuery *qlivre;
 
+    TUpdateSQL *upd_usuario;
     TUpdateSQL *upd_est_subgrupo_produto;
     TUpdateSQL *upd_pdv_terminal;
     TUpdateSQL *upd_pdv_setor;
@@ -62,6 +64,8 @@ public:
     void DISPONIVEISCATALOGO();
 
 private:
+    // The profile and attendant lists of the user window, holding the given current values.
+    void AbrirListasDoUsuario(const QVariant &idperfil_acesso, const QVariant &idatendente);
     void AbrirCatalogosDoSetor(const QVariant &idpdv_setor);
     TQuery *q_catalogos_ativos;
     TQuery *NovaQuery(const char *name, const QString &sql);
