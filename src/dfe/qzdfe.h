@@ -5,7 +5,9 @@
 #include "dfe/dfessl.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TConfiguracoes;
@@ -20,8 +22,29 @@ public:
     TDFeSSL &SSL() { return m_ssl; }
     TConfiguracoes &Configuracoes();
 
+    // Receives each log line; setting the flag marks the line handled (an error line so
+    // handled is not raised).
+    std::function<void(const QString &linha, bool &tratado)> OnGerarLog;
+
     // Name of the document model the component issues ("NFe", "NFCe"); empty in the base.
     virtual QString GETNOMEMODELODFE();
+    virtual QString GETNAMESPACEURI();
+    virtual QString NOMESERVICOTONOMESCHEMA(const QString &servico);
+
+    // Writes the text as UTF-8 (declaration added when missing) into the name's folder, else
+    // the given folder, else the save folder; folders are created. Raises on failure.
+    bool GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, const QString &path = {},
+                bool conteudoEhUTF8 = true);
+    void FAZERLOG(const QString &msg, bool &tratado);
+    // Logs "ERRO: " + message and raises EQzDFeException unless the log handler took it.
+    void GERAREXCEPTION(const QString &msg, const QString &erro = {});
+
+    // Schema file of a schema name at a version (0 = no version); the version becomes the one
+    // found. Empty when none fits.
+    void ACHAARQUIVOSCHEMA(const QString &nomeSchema, double &versao, QString &arqSchema);
+    virtual QString EXTRAIRVERSAONOMEARQUIVOSCHEMA(const QString &nomeArquivo);
+    virtual QString VERSAOSCHEMADOUBLETOSTRING(double versao);
+    virtual double VERSAOSCHEMASTRINGTODOUBLE(const QString &versao);
 
 protected:
     virtual std::unique_ptr<TConfiguracoes> CREATECONFIGURACOES();
@@ -29,4 +52,7 @@ protected:
 private:
     TDFeSSL m_ssl;
     std::unique_ptr<TConfiguracoes> m_configuracoes;
+    QStringList m_listaSchemas;
+    QString m_pathSchemas;
+    bool m_pathSchemasLido = false;
 };

@@ -1,0 +1,70 @@
+#pragma once
+// One document of the component's collection: its model with writer and reader, and the XML
+// texts it goes through (generated, signed, loaded, saved).
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class TConfiguracoesNFe;
+class TNFe;
+class TNFeR;
+class TNFeW;
+class TNotasFiscais;
+class TQzNFe;
+
+class NotaFiscal {
+public:
+    explicit NotaFiscal(TNotasFiscais *AOwner);
+    ~NotaFiscal();
+    NotaFiscal(const NotaFiscal &) = delete;
+    NotaFiscal &operator=(const NotaFiscal &) = delete;
+
+    TNFe &NFe() { return *m_nfe; }
+    TNFeW &NFeW() { return *m_nfeW; }
+    TNFeR &NFeR() { return *m_nfeR; }
+    TConfiguracoesNFe &Configuracoes() { return *m_configuracoes; }
+
+    // Reading signs the document first when it is not signed yet.
+    QString XMLAssinado();
+    const QString &XMLOriginal() const { return m_xmlOriginal; }
+    // Keeps the text; it counts as signed when it holds a signature element.
+    void SETXMLORIGINAL(const QString &AValue);
+
+    QString Alertas;
+    QString ErroValidacao;
+    QString ErroValidacaoCompleto;
+    QString ErroRegrasdeNegocios;
+    QString NomeArq;
+
+    bool Confirmada() const;
+    bool Processada() const;
+    int cStat() const;
+    QString Msg() const;
+    QString NumID() const;
+
+    QString GERARXML();
+    void ASSINAR();
+    void VALIDAR();
+    bool VERIFICARASSINATURA();
+    bool LERXML(const QString &AXML);
+    bool GRAVARXML(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
+    bool GRAVARSTREAM(QIODevice &AStream);
+
+    QString CALCULARNOMEARQUIVO();
+    QString CALCULARPATHARQUIVO();
+    QString CALCULARNOMEARQUIVOCOMPLETO(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
+    bool VALIDARCONCATCHAVE();
+
+private:
+    QString xmlNFe(); // the NFe element alone, in the NF-e namespace
+    TQzNFe &qzNFe();
+
+    TNotasFiscais *m_owner;
+    std::unique_ptr<TNFe> m_nfe;
+    std::unique_ptr<TNFeW> m_nfeW;
+    std::unique_ptr<TNFeR> m_nfeR;
+    TConfiguracoesNFe *m_configuracoes;
+    QString m_xmlAssinado;
+    QString m_xmlOriginal;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The NF-e/NFC-e component: the document collection, the status of the running operation and
+// the operations callers use to sign, validate and send documents.
+#include "dfe/configuracoesnfe.h"
+#include "dfe/qzdfe.h"
+#include "nfe/conversao.h"
+#include "nfe/conversaonfe.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TNFe;
+class TNotasFiscais;
+
+enum TStatusQzNFe : quint8 {
+    stIdle, stNFeStatusServico, stNFeRecepcao, stNFeRetRecepcao, stNFeConsulta, stNFeCancelamento,
+    stNFeInutilizacao, stNFeRecibo, stNFeCadastro, stNFeEmail, stNFeCCe, stNFeEvento, stConsNFeDest,
+    stDownloadNFe, stAdmCSCNFCe, stDistDFeInt, stEnvioWebService
+};
+
+class TQzNFe : public TQzDFe {
+public:
+    TQzNFe();
+    ~TQzNFe() override;
+
+    TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TQzDFe::Configuracoes()); }
+    TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
+
+    TStatusQzNFe Status() const { return m_status; }
+    void SETSTATUS(TStatusQzNFe value);
+    std::function<void()> OnStatusChange;
+
+    QString GETNOMEMODELODFE() override;
+    QString GETNAMESPACEURI() override;
+    QString NOMESERVICOTONOMESCHEMA(const QString &servico) override;
+
+    static bool CSTATCONFIRMADA(int AValue);
+    static bool CSTATPROCESSADO(int AValue);
+    static bool CSTATCANCELADA(int AValue);
+    static bool EHAUTORIZACAO(TqzVersaoDF AVersao, TqzModeloDF AModelo, int AUFCodigo);
+
+    // Schema file for the service kind at the version; empty when none fits.
+    QString GERARNOMEARQSCHEMA(TLAYOUT layOut, double versaoServico);
+    // The 36-digit key of a paper contingency form.
+    QString GERARCHAVECONTINGENCIA(TNFe &FNFe);
+
+    // NFC-e QR-code text and consumer query address; they need the services table, which this
+    // component does not read yet, so both give empty text until that lands.
+    virtual QString GETURLQRCODE(int CUF, TqzTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                                 const QString &Destinatario, TDateTime DataHoraEmissao, double ValorTotalNF,
+                                 double ValorTotalICMS, const QString &DigestValue, double VersaoNFe);
+    virtual QString GETURLCONSULTANFCE(int CUF, TqzTipoAmbiente TipoAmbiente, double VersaoNFe);
+
+    // Checks the batch size, signs and validates every document, then hands the batch to the
+    // web services.
+    bool ENVIAR(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool ENVIAR(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+
+protected:
+    std::unique_ptr<TConfiguracoes> CREATECONFIGURACOES() override;
+    // The web-service sending step; without the web-service clients it fails.
+    virtual bool ENVIARLOTE(const QString &ALote, bool Sincrono, bool Zipado);
+
+private:
+    std::unique_ptr<TNotasFiscais> m_notasFiscais;
+    TStatusQzNFe m_status = stIdle;
+};
