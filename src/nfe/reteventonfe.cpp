@@ -42,10 +42,13 @@ bool TRetEventoNFe::LerEvento()
         ev.Id = L.RATRIBUTO(QStringLiteral("Id")).toString();
         ev.cOrgao = L.RCAMPO(TCINT, QStringLiteral("cOrgao")).toInt();
         ev.tpAmb = STRTOTPAMB(ok, L.RCAMPO(TCSTR, QStringLiteral("tpAmb")).toString());
-        // The author's document sits before detEvento; an EPEC recipient's inside it must not count.
-        ev.CNPJ = L.RCAMPO(TCSTR, QStringLiteral("CNPJ"), QStringLiteral("detEvento")).toString();
-        if (ev.CNPJ.isEmpty())
-            ev.CNPJ = L.RCAMPO(TCSTR, QStringLiteral("CPF"), QStringLiteral("detEvento")).toString();
+        // The author's document sits before detEvento; a party's or recipient's inside it must not count.
+        const QString grupo = L.Grupo;
+        const qsizetype det = grupo.indexOf(QStringLiteral("<detEvento"));
+        if (det >= 0)
+            L.Grupo = grupo.left(det);
+        ev.CNPJ = L.RCAMPOCNPJCPF();
+        L.Grupo = grupo;
         ev.chNFe = L.RCAMPO(TCSTR, QStringLiteral("chNFe")).toString();
         ev.dhEvento = L.RCAMPO(TCDATHOR, QStringLiteral("dhEvento")).toDouble();
         ev.tpEvento = STRTOTPEVENTONFE(ok, L.RCAMPO(TCSTR, QStringLiteral("tpEvento")).toString());
