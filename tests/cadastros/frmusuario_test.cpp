@@ -3,6 +3,7 @@
 #include "cadastros/frmperfil_acesso.h"
 #include "cadastros/frmusuario.h"
 #include "platform/dbcheckbox.h"
+#include "platform/dblookupcombobox.h"
 
 
 TEST_F(UsuarioTest, NewUserIsStoredWithAHashedPasswordThenEditedAndDeactivated)
@@ -184,4 +185,37 @@ TEST_F(UsuarioTest, HubOpensTheUserAndProfileWindowsByTheirCodes)
     }
     Tdm_controle::REGISTRARFABRICA(QStringLiteral("TfrmUsuario"), {});
     Tdm_controle::REGISTRARFABRICA(QStringLiteral("Tfrmperfil_acesso"), {});
+}
+
+TEST_F(UsuarioTest, ProfileAndAttendantListsHoldTheEditedUsersInactiveValues)
+{
+    db().exec("INSERT INTO perfil_acesso (idperfil_acesso, descricao, ativo) VALUES (7, 'ANTIGO', 0)");
+    db().exec("INSERT INTO atendente (idatendente, idempresa, nome, nomered, ativo) VALUES "
+              "(5, 1, 'ANA PAULA', 'ANA', 0), (6, 1, 'BRUNO LIMA', 'BRUNO', 1)");
+    db().exec("INSERT INTO usuario (idusuario, login, senha, nome, nomered, ativo, idperfil_acesso, idatendente) "
+              "VALUES (40, 'ana', 'x', 'ANA PAULA', 'ANA', 1, 7, 5)");
+    auto ids = [](TQuery *q, const char *campo) {
+        QStringList r;
+        for (q->First(); !q->Eof(); q->Next())
+            r << q->FieldByName(campo).AsString();
+        return r;
+    };
+    TfrmUsuario f;
+    Mostrar(f);
+    f.btPesquisar->click();
+    ASSERT_TRUE(f.Principal()->Locate("idusuario", 40));
+    f.btEditar->click();
+    EXPECT_EQ(ids(dm_consulta_reports->q_perfil_acesso, "idperfil_acesso"), (QStringList{"1", "7"}));
+    EXPECT_TRUE(ids(dm_consulta_reports->q_atendente, "idatendente").contains("5"));
+    EXPECT_EQ(f.cmb_perfil->currentText(), QStringLiteral("ANTIGO"));
+    f.btCancelar->click();
+    f.btNovo->click();
+    EXPECT_EQ(ids(dm_consulta_reports->q_perfil_acesso, "idperfil_acesso"), QStringList{"1"});
+    EXPECT_EQ(ids(dm_consulta_reports->q_atendente, "idatendente"), QStringList{"6"});
+
+    // an empty password page stores nothing
+    SenhaDigitada(QString());
+    f.btOpcao->click();
+    EXPECT_TRUE(f.Principal()->FieldByName("senha").AsString().isEmpty());
+    f.btCancelar->click();
 }
