@@ -516,3 +516,297 @@ TEST(RegrasNegocio, KeyConsistency)
     nfe.Ide->dEmi = EncodeDateTime(QDate(2025, 12, 17), QTime(10, 0));
     EXPECT_FALSE(TRegrasNegocioNFe::VALIDARCONCATCHAVE(nfe));
 }
+
+TEST(RegrasNegocio, MoreDocumentRules)
+{
+    const TDateTime dia = 1.0;
+    Rodar({
+        {"contingency without justification, entered in the future", 65,
+         [dia](TNFe &n) {
+             n.Ide->tpEmis = teContingencia;
+             n.Ide->dhCont = n.Ide->dEmi + dia;
+             AtualizarChave(n);
+         },
+         {"557-A Justificativa de entrada em contingência deve ser informada",
+          "558-Rejeição: Data de entrada em contingência posterior a data de recebimento"}},
+        {"contingency entered 31 days ago", 65,
+         [dia](TNFe &n) {
+             n.Ide->tpEmis = teContingencia;
+             n.Ide->xJust = "Falha de comunicação com a SEFAZ";
+             n.Ide->dhCont = n.Ide->dEmi - 31 * dia;
+             AtualizarChave(n);
+         },
+         {"569-Rejeição: Data de entrada em contingência muito atrasada"}},
+        {"SCAN setting, normal document", 65, [](TNFe &) {},
+         {"571-Rejeição: Tipo de Emissão informado diferente de 3 para contingência SCAN"},
+         [](TRegrasNegocioNFe::TConfig &c) { c.FormaEmissao = teSCAN; }},
+        {"loose note in contingency", 55,
+         [](TNFe &n) {
+             n.Ide->procEmi = PEAVULSAFISCO;
+             n.Ide->tpEmis = teFSDA;
+             n.Ide->xJust = "Falha de comunicação com a SEFAZ";
+             AtualizarChave(n);
+         },
+         {"370-Rejeição: Nota Fiscal Avulsa com tipo de emissão inválido"}},
+        {"bad emitter document and towns", 65,
+         [](TNFe &n) {
+             n.Emit->CNPJCPF = "11222333000180";
+             n.Emit->EnderEmit->cMun = 3550309;
+             n.Ide->cMunFG = 3550309;
+             AtualizarChave(n);
+         },
+         {"253-Rejeição: Digito Verificador da chave de acesso composta inválida",
+          "270-Rejeição: Código Município do Fato Gerador: dígito inválido",
+          "207-Rejeição: CNPJ do emitente inválido",
+          "272-Rejeição: Código Município do Emitente: dígito inválido"}},
+        {"delivery town of another state with a bad digit", 65,
+         [](TNFe &n) {
+             n.Entrega->UF = "SP";
+             n.Entrega->xMun = "Rio";
+             n.Entrega->cMun = 3304558;
+         },
+         {"278-Rejeição: Código Município do Local de Entrega: dígito inválido",
+          "279-Rejeição: Código Município do Local de Entrega: difere da UF do Local de Entrega"}},
+        {"delivery abroad", 65,
+         [](TNFe &n) {
+             n.Entrega->UF = "EX";
+             n.Entrega->cMun = 9999999;
+         },
+         {}},
+        {"carrier documents with bad check digits", 55,
+         [](TNFe &n) { n.Transp->Transporta->CNPJCPF = "12345678900"; },
+         {"543-Rejeição: CPF do Transportador inválido"}},
+        {"carrier CNPJ with a bad check digit", 55,
+         [](TNFe &n) { n.Transp->Transporta->CNPJCPF = "45.997.418/0001-54"; },
+         {"542-Rejeição: CNPJ do Transportador inválido"}},
+    });
+}
+
+TEST(RegrasNegocio, MoreNFCeRules)
+{
+    Rodar({
+        {"exit date, entry, print format, substitute IE, SUFRAMA", 65,
+         [](TNFe &n) {
+             n.Ide->dSaiEnt = n.Ide->dEmi;
+             n.Ide->tpImp = tiRetrato;
+             n.Ide->indFinal = CFNAO;
+             n.Emit->IEST = "110042490114";
+             n.Dest->ISUF = "123456789";
+             n.Ide->NFref->NEW();
+         },
+         {"705-Rejeição: NFC-e com data de entrada/saída", "709-Rejeição: NFC-e com formato de DANFE inválido",
+          "716-Rejeição: NFC-e em operação não destinada a consumidor final",
+          "708-Rejeição: NFC-e não pode referenciar documento fiscal",
+          "718-Rejeição: NFC-e não deve informar IE de Substituto Tributário",
+          "730-Rejeição: NFC-e com Inscrição Suframa"}},
+        {"SCAN issue", 65,
+         [](TNFe &n) {
+             n.Ide->tpEmis = teSCAN;
+             AtualizarChave(n);
+         },
+         {"570-Rejeição: Tipo de Emissão 3, 6 ou 7 só é válido nas contingências SCAN/SVC",
+          "782-Rejeição: NFC-e não é autorizada pelo SCAN"}},
+        {"home delivery with address and carrier", 65,
+         [](TNFe &n) {
+             n.Ide->indPres = PCENTREGADOMICILIO;
+             n.Transp->modFrete = MFCONTAEMITENTE;
+             n.Entrega->xLgr = "Rua A";
+             n.Transp->Transporta->CNPJCPF = "12345678909";
+             n.Transp->Transporta->xNome = "José";
+         },
+         {}},
+        {"transport retention, trailer, wagon, ferry, sugar cane", 65,
+         [](TNFe &n) {
+             n.Transp->retTransp->cMunFG = 3550308;
+             n.Transp->Reboque->NEW();
+             n.Transp->vagao = "V1";
+             n.Transp->balsa = "B1";
+             n.cana->forDia->NEW();
+         },
+         {"755-Rejeição: NFC-e com dados de Retenção do ICMS no Transporte",
+          "757-Rejeição: NFC-e com dados de Reboque do veículo de Transporte",
+          "758-Rejeição: NFC-e com dados do Vagão de Transporte",
+          "759-Rejeição: NFC-e com dados da Balsa de Transporte",
+          "763-Rejeição: NFC-e com dados de aquisição de Cana"}},
+        {"item groups an NFC-e may not carry", 65,
+         [](TNFe &n) {
+             auto *it = n.Det->GETITEM(0);
+             it->Imposto->ICMS->CSOSN = CSOSN101;
+             it->Imposto->ICMS->CST = CSTPART90;
+             it->Prod->veicProd->chassi = "9BWZZZ377VT004251";
+             it->Prod->arma->NEW();
+             it->Prod->nRECOPI = "1";
+             it->Imposto->PISST->vPIS = M("0.01");
+             it->Imposto->COFINSST->pCOFINS = M("1");
+         },
+         {Item("383-Rejeição: NFC-e Item com CSOSN indevido [nItem: ", 1),
+          Item("736-Rejeição: NFC-e com grupo de Veículos novos [nItem: ", 1),
+          Item("738-Rejeição: NFC-e com grupo de Armamentos [nItem: ", 1),
+          Item("348-Rejeição: NFC-e com grupo RECOPI [nItem: ", 1),
+          Item("741-Rejeição: NFC-e com Partilha de ICMS entre UF [nItem: ", 1),
+          Item("746-Rejeição: NFC-e com grupo do PIS-ST [nItem: ", 1),
+          Item("749-Rejeição: NFC-e com grupo da COFINS-ST [nItem: ", 1)}},
+        {"layout 3.10 NFC-e: payments must equal the total", 65,
+         [](TNFe &n) {
+             n.infNFe->Versao = 3.10;
+             n.pag->GETITEM(0)->vPag = M("25.04");
+             n.Det->GETITEM(1)->Prod->cEAN.clear();
+         },
+         {}},
+    });
+}
+
+TEST(RegrasNegocio, MoreNFeAndItemRules)
+{
+    Rodar({
+        {"dates of exit far ahead and before issue", 55,
+         [](TNFe &n) { n.Ide->dSaiEnt = n.Ide->dEmi + 31; },
+         {"504-Rejeição: Data de Entrada/Saída posterior ao permitido"}},
+        {"exit before issue", 55, [](TNFe &n) { n.Ide->dSaiEnt = n.Ide->dEmi - 1.0 / 24; },
+         {"506-Rejeição: Data de Saída menor que a Data de Emissão"}},
+        {"NF-e offline", 55,
+         [](TNFe &n) {
+             n.Ide->tpEmis = teOffLine;
+             n.Ide->xJust = "Falha de comunicação com a SEFAZ";
+             AtualizarChave(n);
+         },
+         {"711-Rejeição: NF-e com contingência off-line"}},
+        {"complementary with two references, return without", 55,
+         [](TNFe &n) {
+             n.Ide->finNFe = FNCOMPLEMENTAR;
+             n.Ide->NFref->NEW();
+             n.Ide->NFref->NEW();
+         },
+         {"255-Rejeição: NF-e complementar possui mais de uma NF referenciada"}},
+        {"return without reference", 55, [](TNFe &n) { n.Ide->finNFe = FNDEVOLUCAO; n.pag->GETITEM(0)->tPag = FPSEMPAGAMENTO; },
+         {"321-Rejeição: NF-e devolução não possui NF referenciada"}},
+        {"recipient CPF, name and street", 55,
+         [](TNFe &n) {
+             n.Dest->CNPJCPF = "123.456.789-00";
+             n.Dest->xNome = " ";
+             n.Dest->EnderDest->xLgr.clear();
+         },
+         {"237-Rejeição: CPF do destinatário inválido", "724-Rejeição: NF-e sem o nome do destinatário",
+          "726-Rejeição: NF-e sem a informação de endereço do destinatário"}},
+        {"interstate without document, to EX", 55,
+         [](TNFe &n) {
+             n.Ide->idDest = DOINTERESTADUAL;
+             n.Transp->veicTransp->placa.clear();
+             n.Transp->veicTransp->UF.clear();
+             n.Dest->CNPJCPF.clear();
+             n.Dest->EnderDest->UF = "EX";
+             n.Dest->EnderDest->cMun = 9999999;
+         },
+         {"721-Rejeição: Operação interestadual deve informar CNPJ ou CPF",
+          "771-Rejeição: Operação Interestadual e UF de destino com EX"}},
+        {"export to a taxpayer in SP", 55, [](TNFe &n) { n.Ide->idDest = DOEXTERIOR; },
+         {"727-Rejeição: Operação com Exterior e UF diferente de EX",
+          "790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS"}},
+        {"foreign id, not final consumer", 55, [](TNFe &n) { n.Dest->idEstrangeiro = "P123"; },
+         {"723-Rejeição: Operação interna com idEstrangeiro informado deve ser para consumidor final"}},
+        {"outside the shop without reference, no payment group", 55,
+         [](TNFe &n) {
+             n.Ide->indPres = PCPRESENCIALFORAESTABELECIMENTO;
+             n.pag->Clear();
+         },
+         {"769-Rejeição: NF-e deve possuir o grupo de Formas de Pagamento",
+          "864-Rejeição: NF-e com indicativo de Operação presencial, fora do estabelecimento e não informada NF referenciada"}},
+        {"SUFRAMA exemption without registration, small-scale item without maker", 55,
+         [](TNFe &n) {
+             n.Det->GETITEM(0)->Imposto->ICMS->motDesICMS = MDISUFRAMA;
+             n.Det->GETITEM(1)->Prod->indEscala = IENAORELEVANTE;
+         },
+         {Item("625-Rejeição: Inscrição SUFRAMA deve ser informada na venda com isenção para ZFM [nItem: ", 1),
+          Item("879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não informado CNPJ do Fabricante [nItem: ", 2)}},
+        {"maker CNPJ with a bad digit, taxable GTIN invalid", 55,
+         [](TNFe &n) {
+             n.Det->GETITEM(0)->Prod->CNPJFab = "11222333000180";
+             n.Det->GETITEM(0)->Prod->cEANTrib = "7891000315508";
+         },
+         {Item("612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido [nItem: ", 1),
+          Item("489-Rejeição: CNPJFab informado inválido (DV ou zeros) [nItem: ", 1)}},
+        {"GTIN without taxable GTIN", 55, [](TNFe &n) { n.Det->GETITEM(0)->Prod->cEANTrib = "SEM GTIN"; },
+         {Item("885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável [nItem: ", 1)}},
+    });
+}
+
+TEST(RegrasNegocio, ItemSumsAndFlags)
+{
+    Rodar({
+        {"an uncounted item adds nothing", 55,
+         [](TNFe &n) {
+             auto *it = n.Det->GETITEM(1);
+             it->Prod->indTot = ITNAOSOMATOTALNFE;
+             auto *t = n.Total->ICMSTot;
+             t->vBC -= it->Imposto->ICMS->vBC;
+             t->vICMS -= it->Imposto->ICMS->vICMS;
+             t->vProd -= it->Prod->vProd;
+             t->vPIS -= it->Imposto->PIS->vPIS;
+             t->vCOFINS -= it->Imposto->COFINS->vCOFINS;
+             t->vTotTrib -= it->Imposto->vTotTrib;
+             t->vNF = t->vProd;
+             n.pag->GETITEM(0)->vPag = t->vNF;
+         },
+         {}},
+        {"direct billing leaves ICMS-ST out of the document total", 55,
+         [](TNFe &n) {
+             auto *it = n.Det->GETITEM(0);
+             it->Prod->veicProd->tpOp = TOFATURAMENTODIRETO;
+             it->Imposto->ICMS->vICMSST = M("10");
+             n.Total->ICMSTot->vST = M("10");
+         },
+         {}},
+        {"ICMS-ST counts in the document total otherwise", 55,
+         [](TNFe &n) {
+             n.Det->GETITEM(0)->Imposto->ICMS->vICMSST = M("10");
+             n.Total->ICMSTot->vST = M("10");
+         },
+         {"610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."}},
+        {"PIS-ST composes the total only when flagged", 55,
+         [](TNFe &n) {
+             n.Det->GETITEM(0)->Imposto->PISST->vPIS = M("5");
+             n.Det->GETITEM(1)->Imposto->COFINSST->vCOFINS = M("3");
+             n.Det->GETITEM(1)->Imposto->COFINSST->indSomaCOFINSST = ISCCOFINSSTCOMPOE;
+             n.Total->ICMSTot->vNF += M("3");
+             n.pag->GETITEM(0)->vPag += M("3");
+         },
+         {}},
+        {"out-of-state fuel item lifts 772", 55,
+         [](TNFe &n) {
+             n.Ide->idDest = DOINTERESTADUAL;
+             n.Transp->veicTransp->placa.clear();
+             n.Transp->veicTransp->UF.clear();
+             n.Entrega->UF = "SP";
+             n.Det->GETITEM(1)->Prod->comb->UFCons = "RJ";
+         },
+         {}},
+        {"totals of ICMS groups", 55,
+         [](TNFe &n) {
+             auto *t = n.Total->ICMSTot;
+             t->vBC += M("1");
+             t->vICMSDeson = M("1");
+             t->vBCST = M("1");
+             t->vSeg = M("1");
+             t->vDesc = M("1");
+             t->vII = M("1");
+             t->vIPI = M("1");
+             t->vOutro = M("1");
+             t->vFCP = M("1");
+             t->vFCPSTRet = M("1");
+             t->vIPIDevol = M("1");
+             t->vTotTrib += M("1");
+         },
+         {"531-Rejeição: Total da BC ICMS difere do somatório dos itens",
+          "795-Rejeição: Total do ICMS desonerado difere do somatório dos itens",
+          "533-Rejeição: Total da BC ICMS-ST difere do somatório dos itens",
+          "536-Rejeição: Total do Seguro difere do somatório dos itens",
+          "537-Rejeição: Total do Desconto difere do somatório dos itens",
+          "601-Rejeição: Total do II difere do somatório dos itens",
+          "538-Rejeição: Total do IPI difere do somatório dos itens",
+          "604-Rejeição: Total do vOutro difere do somatório dos itens",
+          "861-Rejeição: Total do FCP difere do somatório dos itens",
+          "859-Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens",
+          "863-Rejeição: Total do IPI devolvido difere do somatório dos itens",
+          "685-Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens"}},
+    });
+}
