@@ -78,26 +78,35 @@ bool TQzDFe::GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, cons
             erro = f.errorString();
     }
     if (!erro.isEmpty())
-        GERAREXCEPTION(QStringLiteral("Erro ao salvar."), erro);
+        GERAREXCEPTION(QStringLiteral("Erro ao salvar.\r\n") + erro);
     return true;
 }
 
-void TQzDFe::FAZERLOG(const QString &msg, bool &tratado)
+void TQzDFe::SETSTATUS(TSTATUSQZNFE value)
 {
-    tratado = false;
-    if (!msg.isEmpty() && OnGerarLog)
-        OnGerarLog(msg, tratado);
+    if (value == m_status)
+        return;
+    m_status = value;
+    if (OnStatusChange)
+        OnStatusChange();
 }
 
-void TQzDFe::GERAREXCEPTION(const QString &msg, const QString &erro)
+bool TQzDFe::FAZERLOG(const QString &linha)
 {
-    QString completa = msg;
-    if (!erro.isEmpty())
-        completa += QLatin1Char('\n') + erro;
-    bool tratado = false;
-    FAZERLOG(QStringLiteral("ERRO: ") + completa, tratado);
-    if (!tratado)
-        throw EQzDFeException(completa);
+    if (linha.isEmpty() || !OnGerarLog)
+        return false;
+    return OnGerarLog(linha);
+}
+
+void TQzDFe::GERAREXCEPTION(const QString &mensagem, const std::exception *erro)
+{
+    QString texto = mensagem;
+    if (erro) {
+        const auto *qz = dynamic_cast<const EQzException *>(erro);
+        texto += QStringLiteral("\r\n") + (qz ? qz->Message() : QString::fromUtf8(erro->what()));
+    }
+    if (!FAZERLOG(QStringLiteral("ERRO: ") + texto))
+        throw EQzDFeException(texto);
 }
 
 QString TQzDFe::EXTRAIRVERSAONOMEARQUIVOSCHEMA(const QString &nomeArquivo)

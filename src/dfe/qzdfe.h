@@ -3,10 +3,12 @@
 // The settings are made on first use through CREATECONFIGURACOES, so a derived component gets
 // its own kind of settings.
 #include "dfe/dfessl.h"
+#include "nfe/conversao.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -22,9 +24,13 @@ public:
     TDFeSSL &SSL() { return m_ssl; }
     TConfiguracoes &Configuracoes();
 
-    // Receives each log line; setting the flag marks the line handled (an error line so
-    // handled is not raised).
-    std::function<void(const QString &linha, bool &tratado)> OnGerarLog;
+    // Receives each log line; returns true when it handled the line (a handled error is not raised).
+    std::function<bool(const QString &linha)> OnGerarLog;
+    std::function<void()> OnStatusChange;
+
+    TSTATUSQZNFE Status() const { return m_status; }
+    // Raises OnStatusChange only when the value really changes.
+    void SETSTATUS(TSTATUSQZNFE value);
 
     // Name of the document model the component issues ("NFe", "NFCe"); empty in the base.
     virtual QString GETNOMEMODELODFE();
@@ -35,9 +41,10 @@ public:
     // the given folder, else the save folder; folders are created. Raises on failure.
     bool GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, const QString &path = {},
                 bool conteudoEhUTF8 = true);
-    void FAZERLOG(const QString &msg, bool &tratado);
-    // Logs "ERRO: " + message and raises EQzDFeException unless the log handler took it.
-    void GERAREXCEPTION(const QString &msg, const QString &erro = {});
+    // Offers a non-empty line to OnGerarLog; true when the handler took it.
+    bool FAZERLOG(const QString &linha);
+    // Logs "ERRO: " + the message (and the cause's text on a new line) and raises it unless handled.
+    void GERAREXCEPTION(const QString &mensagem, const std::exception *erro = nullptr);
 
     // Schema file of a schema name at a version (0 = no version); the version becomes the one
     // found. Empty when none fits.
@@ -51,6 +58,7 @@ protected:
 
 private:
     TDFeSSL m_ssl;
+    TSTATUSQZNFE m_status = STIDLE;
     std::unique_ptr<TConfiguracoes> m_configuracoes;
     QStringList m_listaSchemas;
     QString m_pathSchemas;

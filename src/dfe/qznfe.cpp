@@ -13,15 +13,6 @@ std::unique_ptr<TConfiguracoes> TQzNFe::CREATECONFIGURACOES()
     return std::make_unique<TConfiguracoesNFe>(this);
 }
 
-void TQzNFe::SETSTATUS(TStatusQzNFe value)
-{
-    if (value == m_status)
-        return;
-    m_status = value;
-    if (OnStatusChange)
-        OnStatusChange();
-}
-
 QString TQzNFe::GETNOMEMODELODFE() { return MODELODFTOPREFIXO(Configuracoes().Geral().ModeloDF()); }
 
 QString TQzNFe::GETNAMESPACEURI() { return QStringLiteral("http://www.portalfiscal.inf.br/nfe"); }

@@ -1,6 +1,5 @@
 #pragma once
-// The NF-e/NFC-e component: the document collection, the status of the running operation and
-// the operations callers use to sign, validate and send documents.
+// The NF-e/NFC-e component: the document collection and the operations callers use to sign, validate and send documents.
 #include "dfe/configuracoesnfe.h"
 #include "dfe/qzdfe.h"
 #include "nfe/conversao.h"
@@ -14,12 +13,6 @@
 class TNFe;
 class TNotasFiscais;
 
-enum TStatusQzNFe : quint8 {
-    stIdle, stNFeStatusServico, stNFeRecepcao, stNFeRetRecepcao, stNFeConsulta, stNFeCancelamento,
-    stNFeInutilizacao, stNFeRecibo, stNFeCadastro, stNFeEmail, stNFeCCe, stNFeEvento, stConsNFeDest,
-    stDownloadNFe, stAdmCSCNFCe, stDistDFeInt, stEnvioWebService
-};
-
 class TQzNFe : public TQzDFe {
 public:
     TQzNFe();
@@ -27,10 +20,6 @@ public:
 
     TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TQzDFe::Configuracoes()); }
     TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
-
-    TStatusQzNFe Status() const { return m_status; }
-    void SETSTATUS(TStatusQzNFe value);
-    std::function<void()> OnStatusChange;
 
     QString GETNOMEMODELODFE() override;
     QString GETNAMESPACEURI() override;
@@ -65,5 +54,4 @@ protected:
 
 private:
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
-    TStatusQzNFe m_status = stIdle;
 };

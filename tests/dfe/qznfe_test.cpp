@@ -54,12 +54,12 @@ TEST(QzNFe, StatusAvisaSomenteQuandoMuda)
     TQzNFe qz;
     int avisos = 0;
     qz.OnStatusChange = [&] { ++avisos; };
-    qz.SETSTATUS(stIdle);
-    qz.SETSTATUS(stNFeRecepcao);
-    qz.SETSTATUS(stNFeRecepcao);
-    qz.SETSTATUS(stIdle);
+    qz.SETSTATUS(STIDLE);
+    qz.SETSTATUS(STNFERECEPCAO);
+    qz.SETSTATUS(STNFERECEPCAO);
+    qz.SETSTATUS(STIDLE);
     EXPECT_EQ(avisos, 2);
-    EXPECT_EQ(qz.Status(), stIdle);
+    EXPECT_EQ(qz.Status(), STIDLE);
 }
 
 TEST(QzNFe, ErroPassaPeloLogAntesDeSerLevantado)
@@ -67,18 +67,17 @@ TEST(QzNFe, ErroPassaPeloLogAntesDeSerLevantado)
     TQzNFe qz;
     QStringList linhas;
     bool tratar = false;
-    qz.OnGerarLog = [&](const QString &l, bool &tratado) {
+    qz.OnGerarLog = [&](const QString &l) {
         linhas << l;
-        tratado = tratar;
+        return tratar;
     };
-    EXPECT_EQ(mensagem([&] { qz.GERAREXCEPTION(QStringLiteral("Falhou"), QStringLiteral("detalhe")); }),
-              QStringLiteral("Falhou\ndetalhe"));
+    const EQzDFeException causa(QStringLiteral("detalhe"));
+    EXPECT_EQ(mensagem([&] { qz.GERAREXCEPTION(QStringLiteral("Falhou"), &causa); }),
+              QStringLiteral("Falhou\r\ndetalhe"));
     tratar = true;
     EXPECT_NO_THROW(qz.GERAREXCEPTION(QStringLiteral("Tratado")));
-    EXPECT_EQ(linhas, QStringList({QStringLiteral("ERRO: Falhou\ndetalhe"), QStringLiteral("ERRO: Tratado")}));
-    bool t = true;
-    qz.FAZERLOG(QString(), t);
-    EXPECT_FALSE(t);
+    EXPECT_EQ(linhas, QStringList({QStringLiteral("ERRO: Falhou\r\ndetalhe"), QStringLiteral("ERRO: Tratado")}));
+    EXPECT_FALSE(qz.FAZERLOG(QString()));
     EXPECT_EQ(linhas.size(), 2);
 }
 
@@ -95,7 +94,7 @@ TEST(QzNFe, GravarCriaPastaEDeclaraUTF8)
               QStringLiteral("Nome de arquivo não informado"));
     tocar(dir.filePath(QStringLiteral("arquivo")));
     EXPECT_TRUE(mensagem([&] { qz.GRAVAR(dir.filePath(QStringLiteral("arquivo/b.xml")), QStringLiteral("<a/>")); })
-                    .startsWith(QStringLiteral("Erro ao salvar.\n")));
+                    .startsWith(QStringLiteral("Erro ao salvar.\r\n")));
 }
 
 TEST(QzNFe, ArquivoDeSchemaPelaMaiorVersaoPermitida)
