@@ -422,3 +422,44 @@ TEST_F(EventoNFeTest, EventoGuardadoViraUmItemPorLeitura)
 
     EXPECT_THROW(vazio.LERXML(dir.filePath(QStringLiteral("nao-existe.xml"))), EQzDFeException);
 }
+
+TEST_F(EventoNFeTest, DetalheDeCadaTipoValidaNoEsquemaDoEvento)
+{
+    const struct {
+        const char *nome;
+        TQZTPEVENTO tp;
+        QString chave;
+        const char *xsd;
+    } casos[] = {
+        {"cancelamento por substituicao", TECANCSUBST, CHAVE65, "e110112_v1.00.xsd"},
+        {"epec de nf-e", TEEPECNFE, CHAVE55, "e110140_v1.00.xsd"},
+        {"operacao nao realizada", TEMANIFDESTOPERNAOREALIZADA, CHAVE55, "e210240_v1.00.xsd"},
+        {"cancelamento", TECANCELAMENTO, CHAVE65, "e110111_v1.00.xsd"},
+        {"carta de correcao", TECCE, CHAVE55, "e110110_v1.00.xsd"},
+    };
+    for (const auto &c : casos) {
+        std::unique_ptr<TEventoNFe> e(Lote());
+        TDetEvento &d = Novo(*e, c.tp, c.chave).InfEvento.detEvento;
+        d.cOrgaoAutor = 35;
+        d.tpAutor = TAEMPRESAEMITENTE;
+        d.verAplic = QStringLiteral("PDV 1.0");
+        d.nProt = PROT;
+        d.xJust = JUST;
+        d.chNFeRef = CHAVE65B;
+        d.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
+        d.SETXCONDUSO(QString());
+        d.dhEmi = EncodeDateTime(QDate(2024, 5, 6), QTime(9, 0, 0));
+        d.tpNF = TNSAIDA;
+        d.IE = QStringLiteral("110042490114");
+        d.dest.UF = QStringLiteral("RJ");
+        d.dest.CNPJCPF = CNPJ;
+        d.vNF = Currency(150);
+        EXPECT_TRUE(e->GERARXML()) << c.nome << Alertas(*e);
+        const QString xml = e->Gerador->ArquivoFormatoXML;
+        const qsizetype de = xml.indexOf(QStringLiteral("<detEvento "));
+        const qsizetype ate = xml.indexOf(QStringLiteral("</detEvento>")) + int(QStringLiteral("</detEvento>").size());
+        QString det = xml.mid(de, ate - de);
+        det.replace(QStringLiteral("<detEvento "), QStringLiteral("<detEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" "));
+        EXPECT_EQ(Validar(det, c.xsd), "") << c.nome << "\n" << det.toStdString();
+    }
+}
