@@ -307,9 +307,18 @@ void TFrmCadastro::FormCreate()
 
 void TFrmCadastro::FormDestroy()
 {
-    // The query outlives the window: the next window starts unsorted.
-    if (TDataSet *ds = Principal(); ds && dynamic_cast<TQuery *>(ds))
+    // The query outlives the window: the next window starts unsorted. A row still in edit is
+    // dropped first; re-sorting would post it, and nothing may throw out of a destructor.
+    TDataSet *ds = Principal();
+    if (!ds || !dynamic_cast<TQuery *>(ds))
+        return;
+    try {
+        if (ds->Editing())
+            ds->Cancel();
         ds->SetIndexFieldNames(QString());
+    } catch (const std::exception &e) {
+        qWarning("closing registration window: %s", e.what());
+    }
 }
 
 void TFrmCadastro::showEvent(QShowEvent *event)

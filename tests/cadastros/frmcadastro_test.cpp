@@ -452,3 +452,22 @@ TEST_F(CadastroTest, ExportHandsTheGridOverAndClosingForgetsTheSort)
     EXPECT_TRUE(dm_cadastro->q_est_unidade->IndexFieldNames().isEmpty());
     EXPECT_TRUE(dm_cadastro->q_est_unidade->Active()); // the query outlives the window
 }
+
+TEST_F(CadastroTest, WindowDestroyedWhileEditingDropsThePendingRowWithoutSaving)
+{
+    Logar();
+    Unidades();
+    const int antes = db().scalar("select count(*) from est_unidade").toInt();
+    {
+        TFrmUnidadeTeste f;
+        f.show();
+        f.btPesquisar->click();
+        emit f.dbgrid_principal->TitleClick(f.dbgrid_principal->Model()->ColumnOfField("sigla_unidade"));
+        f.btNovo->click();
+        // a sigla too long for its column: posting it would fail inside the destructor
+        Preencher(f.edtsigla, "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
+    }
+    EXPECT_EQ(db().scalar("select count(*) from est_unidade").toInt(), antes);
+    EXPECT_FALSE(dm_cadastro->q_est_unidade->Editing());
+    EXPECT_TRUE(dm_cadastro->q_est_unidade->IndexFieldNames().isEmpty());
+}
