@@ -2,6 +2,7 @@
 
 #include "dfe/notasfiscais.h"
 #include "dfe/qznfe.h"
+#include "dfe/regrasnegocionfe.h"
 #include "nfe/auxiliar.h"
 #include "nfe/dfeutil.h"
 #include "nfe/eqzdfeexception.h"
@@ -205,6 +206,17 @@ bool NotaFiscal::VERIFICARASSINATURA()
         ErroValidacao = QStringLiteral("Falha na validação da assinatura da nota: ")
             + QString::number(m_nfe->Ide->nNF) + QStringLiteral("\r\n") + erro;
     return ok;
+}
+
+bool NotaFiscal::VALIDARREGRASDENEGOCIOS()
+{
+    TRegrasNegocioNFe::TConfig config;
+    config.UFCodigo = m_configuracoes->WebServices().UFCodigo();
+    config.Ambiente = m_configuracoes->WebServices().Ambiente;
+    config.FormaEmissao = m_configuracoes->Geral().FormaEmissao;
+    const TDateTime agora = DATAHORATIMEZONEMODODETECCAO(m_configuracoes->WebServices().TimeZoneConf,
+                                                         m_configuracoes->WebServices().UF());
+    return TRegrasNegocioNFe::VALIDARREGRASDENEGOCIOS(*m_nfe, config, agora, ErroRegrasdeNegocios);
 }
 
 bool NotaFiscal::LERXML(const QString &AXML)

@@ -47,6 +47,8 @@ public:
     void ASSINAR();
     void VALIDAR();
     bool VERIFICARASSINATURA();
+    // Business rules; ErroRegrasdeNegocios is rewritten by every run.
+    bool VALIDARREGRASDENEGOCIOS();
     bool LERXML(const QString &AXML);
     bool GRAVARXML(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
     bool GRAVARSTREAM(QIODevice &AStream);

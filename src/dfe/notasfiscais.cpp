@@ -65,6 +65,20 @@ bool TNotasFiscais::VERIFICARASSINATURA(QString &Erros)
     return ok;
 }
 
+bool TNotasFiscais::VALIDARREGRASDENEGOCIOS(QString &Erros)
+{
+    Erros.clear();
+    bool ok = true;
+    for (auto &n : m_itens) {
+        if (!n->VALIDARREGRASDENEGOCIOS()) {
+            ok = false;
+            if (!Erros.contains(n->ErroRegrasdeNegocios))
+                Erros += n->ErroRegrasdeNegocios + QStringLiteral("\r\n");
+        }
+    }
+    return ok;
+}
+
 bool TNotasFiscais::LOADFROMSTRING(const QString &AXMLString, bool AGerarNFe)
 {
     QString texto = AXMLString;

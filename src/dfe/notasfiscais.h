@@ -29,6 +29,8 @@ public:
     void ASSINAR();
     void VALIDAR();
     bool VERIFICARASSINATURA(QString &Erros);
+    // Each distinct rejection text once; an empty collection passes.
+    bool VALIDARREGRASDENEGOCIOS(QString &Erros);
 
     bool LOADFROMFILE(const QString &CaminhoArquivo, bool AGerarNFe = false);
     bool LOADFROMSTRING(const QString &AXMLString, bool AGerarNFe = false);

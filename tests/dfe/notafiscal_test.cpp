@@ -315,3 +315,24 @@ TEST_F(NotaFiscalTest, ColecaoVaziaNaoTemAssinaturaParaVerificar)
     EXPECT_FALSE(qz.NotasFiscais().VERIFICARASSINATURA(erros));
     EXPECT_EQ(erros, QStringLiteral("Nenhuma NFCe carregada"));
 }
+
+TEST_F(NotaFiscalTest, RegrasDeNegocioJuntamTextosIguaisUmaVez)
+{
+    QString erros = QStringLiteral("velho");
+    EXPECT_TRUE(qz.NotasFiscais().VALIDARREGRASDENEGOCIOS(erros));
+    EXPECT_TRUE(erros.isEmpty());
+
+    qz.Configuracoes().WebServices().SETUF(QStringLiteral("SP"));
+    qz.Configuracoes().WebServices().Ambiente = taHomologacao;
+    // Two copies of one document broken the same way give the same rejection text.
+    for (int i = 0; i < 2; ++i) {
+        NotaFiscal &n = novaNFCe();
+        n.GERARXML();
+        n.NFe().Ide->cUF = 41;
+    }
+    EXPECT_FALSE(qz.NotasFiscais().VALIDARREGRASDENEGOCIOS(erros));
+    const QString texto = qz.NotasFiscais()[0].ErroRegrasdeNegocios;
+    ASSERT_FALSE(texto.isEmpty());
+    EXPECT_EQ(texto, qz.NotasFiscais()[1].ErroRegrasdeNegocios);
+    EXPECT_EQ(erros, texto + QStringLiteral("\r\n"));
+}
