@@ -176,3 +176,130 @@ void TQzDFe::ACHAARQUIVOSCHEMA(const QString &nomeSchema, double &versao, QStrin
     if (!achado.isEmpty())
         arqSchema = pasta + achado;
 }
+
+void TQzDFe::LERPARAMSINI(bool apenasSeNaoLido)
+{
+    if (apenasSeNaoLido && m_servicosLidos)
+        return;
+    TWebServicesConf &ws = Configuracoes().WebServices();
+    if (ws.Params.isEmpty())
+        ws.LerParams();
+    m_servicos.clear();
+    Secao *atual = nullptr;
+    for (const QString &bruta : ws.Params) {
+        const QString linha = bruta.trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')) || linha.startsWith(QLatin1Char('#')))
+            continue;
+        if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
+            atual = &m_servicos[linha.mid(1, linha.size() - 2).trimmed().toUpper()];
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (atual && igual > 0)
+            (*atual)[linha.left(igual).trimmed().toUpper()] = linha.mid(igual + 1).trimmed();
+    }
+    m_servicosLidos = true;
+}
+
+QString TQzDFe::lerChave(const QString &secao, const QString &chave)
+{
+    const auto s = m_servicos.find(secao.toUpper());
+    if (s == m_servicos.end())
+        return {};
+    const auto k = s->second.find(chave.toUpper());
+    return k == s->second.end() ? QString() : k->second;
+}
+
+void TQzDFe::lerServicoChave(const QString &secao, const QString &servico, double &versao, QString &url)
+{
+    url.clear();
+    double achada = 0;
+    LERPARAMSINI(true);
+    const auto s = m_servicos.find(secao.toUpper());
+    if (s != m_servicos.end()) {
+        url = lerChave(secao, servico + QLatin1Char('_') + QString::number(versao, 'f', 2));
+        if (!url.isEmpty()) {
+            achada = versao;
+        } else {
+            const QString prefixo = servico.toUpper() + QLatin1Char('_');
+            for (const auto &[chave, valor] : s->second) {
+                if (!chave.startsWith(prefixo))
+                    continue;
+                bool ok = false;
+                const double v = chave.mid(prefixo.size()).toDouble(&ok);
+                if (ok && v > 0 && v > achada && v <= versao) {
+                    achada = v;
+                    url = valor;
+                }
+            }
+            if (achada == 0)
+                url = lerChave(secao, servico);
+        }
+    }
+    versao = achada;
+}
+
+void TQzDFe::LERSERVICODEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                                const QString &servico, double &versao, QString &url, QString &nomeServico,
+                                QString &soapAction)
+{
+    if (modeloDFe.isEmpty())
+        GERAREXCEPTION(QStringLiteral("ModeloDFe não pode ser vazio"));
+    if (uf.isEmpty())
+        GERAREXCEPTION(QStringLiteral("UF não pode ser vazia"));
+    const QString recurso = Configuracoes().WebServices().ResourceName;
+    QString secao = modeloDFe + QLatin1Char('_') + uf + QLatin1Char('_')
+                    + (ambiente == taProducao ? QStringLiteral("P") : QStringLiteral("H"));
+    const double pedida = versao;
+    QStringList visitadas;
+    for (;;) {
+        double v = pedida;
+        lerServicoChave(secao, servico, v, url);
+        nomeServico.clear();
+        soapAction.clear();
+        const QString wsdl = lerChave(secao, QStringLiteral("WSDL"));
+        if (!wsdl.isEmpty())
+            nomeServico = lerChave(wsdl, servico);
+        const QString acao = lerChave(secao, QStringLiteral("SoapAction"));
+        if (!acao.isEmpty())
+            soapAction = lerChave(acao, servico);
+        if (!url.isEmpty()) {
+            versao = v;
+            break;
+        }
+        if (visitadas.contains(secao, Qt::CaseInsensitive))
+            GERAREXCEPTION(QStringLiteral("Redirecionamento circular detectado: Sessão \"%1\" no arquivo \"%2\"")
+                               .arg(secao, recurso));
+        visitadas << secao;
+        if (m_servicos.find(secao.toUpper()) == m_servicos.end())
+            GERAREXCEPTION(QStringLiteral("Sessão \"%1\", não encontrada no arquivo \"%2\"").arg(secao, recurso));
+        const QString usar = lerChave(secao, QStringLiteral("Usar"));
+        if (usar.isEmpty())
+            GERAREXCEPTION(QStringLiteral("URL para o serviço \"%1\" não encontrada na sessão \"%2\" no arquivo \"%3\"")
+                               .arg(servico, secao, recurso));
+        secao = usar;
+    }
+}
+
+void TQzDFe::LERSERVICODEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                                const QString &servico, double &versao, QString &url)
+{
+    QString nome, acao;
+    LERSERVICODEPARAMS(modeloDFe, uf, ambiente, servico, versao, url, nome, acao);
+}
+
+QString TQzDFe::LERURLDEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                               const QString &servico, double versaoBase)
+{
+    QString url;
+    LERSERVICODEPARAMS(modeloDFe, uf, ambiente, servico, versaoBase, url);
+    return url;
+}
+
+double TQzDFe::LERVERSAODEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                                 const QString &servico, double versaoBase)
+{
+    QString url;
+    LERSERVICODEPARAMS(modeloDFe, uf, ambiente, servico, versaoBase, url);
+    return versaoBase;
+}

@@ -4,12 +4,14 @@
 // its own kind of settings.
 #include "dfe/dfessl.h"
 #include "nfe/conversao.h"
+#include "nfe/conversaonfe.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 
 class TConfiguracoes;
@@ -53,6 +55,22 @@ public:
     virtual QString VERSAOSCHEMADOUBLETOSTRING(double versao);
     virtual double VERSAOSCHEMASTRINGTODOUBLE(const QString &versao);
 
+    // Loads the services table (the settings' services file or the built-in one); with the flag,
+    // only when not loaded yet.
+    void LERPARAMSINI(bool apenasSeNaoLido = true);
+    // Address, service name and action of a service stem in the section of model prefix,
+    // authority and environment (following "Usar"); the version goes in as the wanted one and
+    // comes out as the one found.
+    void LERSERVICODEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                            const QString &servico, double &versao, QString &url, QString &nomeServico,
+                            QString &soapAction);
+    void LERSERVICODEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                            const QString &servico, double &versao, QString &url);
+    QString LERURLDEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                           const QString &servico, double versaoBase);
+    double LERVERSAODEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,
+                             const QString &servico, double versaoBase);
+
 protected:
     virtual std::unique_ptr<TConfiguracoes> CREATECONFIGURACOES();
 
@@ -63,4 +81,10 @@ private:
     QStringList m_listaSchemas;
     QString m_pathSchemas;
     bool m_pathSchemasLido = false;
+
+    using Secao = std::map<QString, QString>; // upper-case key -> value
+    void lerServicoChave(const QString &secao, const QString &servico, double &versao, QString &url);
+    QString lerChave(const QString &secao, const QString &chave);
+    std::map<QString, Secao> m_servicos; // upper-case section name -> keys
+    bool m_servicosLidos = false;
 };

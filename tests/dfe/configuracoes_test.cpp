@@ -287,10 +287,15 @@ TEST(Configuracoes, ServicesFileReplacesTheBuiltInTable)
     EXPECT_EQ(c.Conf().WebServices().Params,
               QStringList({QStringLiteral("[NFCe_SP_P]"), QStringLiteral("StatusServico_4.00=https://exemplo/status")}));
 
-    // A missing file falls back to the built-in table, which this test program does not carry.
+    // A missing file falls back to the built-in table; an unknown table name is refused.
     c.Conf().Arquivos().SETINISERVICOS(dir.filePath(QStringLiteral("nao-existe.ini")));
+    c.Conf().WebServices().LerParams();
+    EXPECT_TRUE(c.Conf().WebServices().Params.contains(QStringLiteral("[NFCe_SP_P]")));
+    EXPECT_TRUE(c.Conf().WebServices().Params.contains(
+        QStringLiteral("NfeStatusServico_4.00=https://nfce.fazenda.sp.gov.br/ws/NFeStatusServico4.asmx")));
+    c.Conf().WebServices().ResourceName = QStringLiteral("NaoExiste");
     EXPECT_EQ(messageOf([&] { c.Conf().WebServices().LerParams(); }),
-              QStringLiteral("Recurso não encontrado: QzNFeServicos"));
+              QStringLiteral("Recurso não encontrado: NaoExiste"));
 }
 
 TEST(Configuracoes, CopyTakesEveryGroupAndForwardsToTheNewFacade)
