@@ -336,3 +336,24 @@ TEST_F(NotaFiscalTest, RegrasDeNegocioJuntamTextosIguaisUmaVez)
     EXPECT_EQ(texto, qz.NotasFiscais()[1].ErroRegrasdeNegocios);
     EXPECT_EQ(erros, texto + QStringLiteral("\r\n"));
 }
+
+TEST_F(NotaFiscalTest, NFCeAssinadaRecarregadaDoArquivoEhReescritaIgual)
+{
+    NotaFiscal &n = novaNFCe();
+    n.ASSINAR();
+    const QString assinado = n.XMLAssinado();
+    const QString arquivo = n.CALCULARNOMEARQUIVOCOMPLETO();
+    qz.NotasFiscais().Clear();
+
+    ASSERT_TRUE(qz.NotasFiscais().LOADFROMFILE(arquivo));
+    NotaFiscal &r = qz.NotasFiscais()[0];
+    EXPECT_EQ(r.NomeArq, arquivo);
+    EXPECT_EQ(r.XMLAssinado(), r.XMLOriginal());
+    EXPECT_TRUE(r.VERIFICARASSINATURA()) << r.ErroValidacao.toStdString();
+    EXPECT_EQ(r.NFe().infNFeSupl->qrCode, QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx?p=")
+                                              + r.NumID() + QStringLiteral("|2|2|1|0123456789ABCDEF0123456789ABCDEF01234567"));
+    // Written again from what was read: the same bytes, still signed.
+    EXPECT_EQ(r.GERARXML(), assinado);
+    EXPECT_FALSE(r.XMLAssinado().isEmpty());
+    EXPECT_NO_THROW(r.VALIDAR());
+}
