@@ -104,13 +104,28 @@ QString TQzNFe::GERARCHAVECONTINGENCIA(TNFe &FNFe)
     return chave;
 }
 
-QString TQzNFe::GETURLQRCODE(int, TqzTipoAmbiente, const QString &, const QString &, TDateTime, double, double,
-                             const QString &, double)
+TQRCodeNFCe::TLerUrl TQzNFe::lerUrlNFCe()
 {
-    return {};
+    return [this](const QString &uf, TqzTipoAmbiente ambiente, const QString &chave, double versao) {
+        return LERURLDEPARAMS(QStringLiteral("NFCe"), uf, ambiente, chave, versao);
+    };
 }
 
-QString TQzNFe::GETURLCONSULTANFCE(int, TqzTipoAmbiente, double) { return {}; }
+QString TQzNFe::GETURLQRCODE(int CUF, TqzTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                             const QString &Destinatario, TDateTime DataHoraEmissao, double ValorTotalNF,
+                             double ValorTotalICMS, const QString &DigestValue, double VersaoNFe)
+{
+    TGeralConfNFe &geral = Configuracoes().Geral();
+    return TQRCodeNFCe::GETURLQRCODE(lerUrlNFCe(), geral.VersaoQRCode, geral.IdCSC(), geral.CSC(), CUF, TipoAmbiente,
+                                     AChaveNFe, Destinatario, DataHoraEmissao, Currency::FromDouble(ValorTotalNF),
+                                     Currency::FromDouble(ValorTotalICMS), DigestValue, VersaoNFe);
+}
+
+QString TQzNFe::GETURLCONSULTANFCE(int CUF, TqzTipoAmbiente TipoAmbiente, double VersaoNFe)
+{
+    return TQRCodeNFCe::GETURLCONSULTANFCE(lerUrlNFCe(), Configuracoes().Geral().VersaoQRCode, CUF, TipoAmbiente,
+                                           VersaoNFe);
+}
 
 bool TQzNFe::ENVIAR(qint64 ALote, bool Imprimir, bool Sincrono, bool Zipado)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The NF-e/NFC-e component: the document collection and the operations callers use to sign, validate and send documents.
 #include "dfe/configuracoesnfe.h"
+#include "dfe/qrcodenfce.h"
 #include "dfe/qzdfe.h"
 #include "nfe/conversao.h"
 #include "nfe/conversaonfe.h"
@@ -35,8 +36,7 @@ public:
     // The 36-digit key of a paper contingency form.
     QString GERARCHAVECONTINGENCIA(TNFe &FNFe);
 
-    // NFC-e QR-code text and consumer query address; they need the services table, which this
-    // component does not read yet, so both give empty text until that lands.
+    // NFC-e QR-code text and consumer query address, from the NFC-e addresses of the services table.
     virtual QString GETURLQRCODE(int CUF, TqzTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
                                  const QString &Destinatario, TDateTime DataHoraEmissao, double ValorTotalNF,
                                  double ValorTotalICMS, const QString &DigestValue, double VersaoNFe);
@@ -53,5 +53,7 @@ protected:
     virtual bool ENVIARLOTE(const QString &ALote, bool Sincrono, bool Zipado);
 
 private:
+    TQRCodeNFCe::TLerUrl lerUrlNFCe();
+
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
 };

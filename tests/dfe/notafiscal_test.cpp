@@ -357,3 +357,37 @@ TEST_F(NotaFiscalTest, NFCeAssinadaRecarregadaDoArquivoEhReescritaIgual)
     EXPECT_FALSE(r.XMLAssinado().isEmpty());
     EXPECT_NO_THROW(r.VALIDAR());
 }
+
+TEST(NotaFiscalQRCode, NFCeDoComponenteLevaQRCodeDaTabelaDeServicosEValida)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TIMEZONECONF().SETMODODETECCAO(tzManual);
+    TIMEZONECONF().SETTIMEZONESTR(QStringLiteral("-03:00"));
+    TQzNFe qz;
+    auto &conf = qz.Configuracoes();
+    conf.Geral().SETMODELODF(moNFCe);
+    conf.Geral().VersaoQRCode = veqr200;
+    conf.Geral().SETIDCSC(QStringLiteral("1"));
+    conf.Geral().SETCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    conf.WebServices().TimeZoneConf.ASSIGN(&TIMEZONECONF());
+    conf.Arquivos().SETPATHSCHEMAS(QStringLiteral(QZ_SOURCE_DIR "/Schemas"));
+    conf.Arquivos().Salvar = false;
+    TDFeSSL &ssl = qz.SSL();
+    ssl.SETSSLCRYPTLIB(cryOpenSSL);
+    ssl.SETSSLXMLSIGNLIB(xsLibXml2);
+    ssl.SETSENHA(TestCertPassword());
+    ssl.SETARQUIVOPFX(TestCert(QStringLiteral("empresa.pfx")));
+
+    NotaFiscal &n = qz.NotasFiscais().ADD();
+    nfeteste::PreencherNFCe(n.NFe());
+    n.ASSINAR();
+    const QString qr = n.NFe().infNFeSupl->qrCode;
+    EXPECT_TRUE(qr.contains(QStringLiteral("?p=") + n.NumID() + QStringLiteral("|2|2|1|"))) << qr.toStdString();
+    EXPECT_TRUE(qr.startsWith(QStringLiteral("http"))) << qr.toStdString();
+    EXPECT_FALSE(n.NFe().infNFeSupl->urlChave.isEmpty());
+    EXPECT_FALSE(qr.contains(conf.Geral().CSC()));
+    EXPECT_TRUE(n.XMLAssinado().contains(QStringLiteral("<qrCode>")));
+    EXPECT_TRUE(n.VERIFICARASSINATURA()) << n.ErroValidacao.toStdString();
+    EXPECT_NO_THROW(n.VALIDAR());
+}
