@@ -463,3 +463,40 @@ TEST_F(WebServices, OlderLayoutCarriesSoapHeaderAndStarActionIsDropped)
     EXPECT_EQ(field(sta.RetornoWS(), "method"), QStringLiteral("POST"));
     EXPECT_EQ(field(sta.RetornoWS(), "soapAction"), QString());
 }
+
+TEST_F(WebServices, ExpiredCertificateStopsTheCallBeforeThePost)
+{
+    servicos(QStringLiteral("/echo"), {}, {});
+    conf().Certificados().SETARQUIVOPFX(TestCert(QStringLiteral("expirada.pfx")));
+    TNFeStatusServico sta(&comp);
+    const QString msg = messageOf([&] { sta.Executar(); });
+    EXPECT_TRUE(msg.contains(QRegularExpression(
+        QStringLiteral("\r\nData de Validade do Certificado já expirou: \\d\\d/\\d\\d/2021$"))))
+        << msg.toStdString();
+    EXPECT_TRUE(sta.RetornoWS().isEmpty());
+    EXPECT_TRUE(salvos().contains(QStringLiteral("ped-sta.xml"))); // the request was saved first
+
+    // Without the check the post goes out (and the fake authority refuses the old certificate).
+    conf().Certificados().VerificarValidade = false;
+    const QString semCheck = messageOf([&] { sta.Executar(); });
+    EXPECT_FALSE(semCheck.contains(QStringLiteral("Data de Validade"))) << semCheck.toStdString();
+    EXPECT_TRUE(semCheck.contains(QStringLiteral("Erro Interno:")) || semCheck.contains(QStringLiteral("<method>POST")))
+        << semCheck.toStdString();
+}
+
+TEST_F(WebServices, ReceiptTimeOfTheSharedAuthorityIsPutBackOneHour)
+{
+    // Two hours behind now, in the state's offset.
+    const QDateTime antes = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600).toOffsetFromUtc(-3 * 3600);
+    QString texto = kStatus107;
+    texto.replace(QStringLiteral("2026-12-17T10:00:00-03:00"), antes.toString(Qt::ISODate));
+    resposta(QStringLiteral("sta.xml"), texto);
+    TNFeStatusServico sta(&comp);
+    sta.HostSVRS = QStringLiteral("outro.host.gov.br");
+    ASSERT_TRUE(sta.Executar());
+    const TDateTime recebido = sta.FdhRecbto;
+    ASSERT_NE(recebido, 0);
+    sta.HostSVRS = QStringLiteral("127.0.0.1");
+    ASSERT_TRUE(sta.Executar());
+    EXPECT_NEAR(sta.FdhRecbto, recebido - 1.0 / 24, 1e-6);
+}
