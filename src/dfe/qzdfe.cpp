@@ -279,6 +279,15 @@ void TQzDFe::LERSERVICODEPARAMS(const QString &modeloDFe, const QString &uf, Tqz
                                .arg(servico, secao, recurso));
         secao = usar;
     }
+    // The installed schema of the service decides the version when there is one.
+    const QString schema = NOMESERVICOTONOMESCHEMA(servico);
+    if (!schema.isEmpty()) {
+        double versaoSchema = pedida;
+        QString arquivo;
+        ACHAARQUIVOSCHEMA(schema, versaoSchema, arquivo);
+        if (versaoSchema > 0)
+            versao = versaoSchema;
+    }
 }
 
 void TQzDFe::LERSERVICODEPARAMS(const QString &modeloDFe, const QString &uf, TqzTipoAmbiente ambiente,

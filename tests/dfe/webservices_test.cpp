@@ -236,6 +236,12 @@ TEST_F(WebServices, ServicesFileRedirectsFallsBackAndRefusesLoops)
     f.close();
     conf().WebServices().Params.clear();
     comp.LERPARAMSINI(false);
+    // No schema of these services installed: the table's versions stand.
+    QDir(dir.path()).mkpath(QStringLiteral("xsd"));
+    QFile xsd(dir.filePath(QStringLiteral("xsd/outro_v1.00.xsd")));
+    ASSERT_TRUE(xsd.open(QIODevice::WriteOnly));
+    xsd.close();
+    conf().Arquivos().SETPATHSCHEMAS(dir.filePath(QStringLiteral("xsd")));
 
     double versao = 4.0;
     QString url;
@@ -248,6 +254,15 @@ TEST_F(WebServices, ServicesFileRedirectsFallsBackAndRefusesLoops)
                             QStringLiteral("NfeConsultaProtocolo"), versao, url);
     EXPECT_EQ(url, QStringLiteral("https://a/sem"));
     EXPECT_DOUBLE_EQ(versao, 0);
+    // An installed schema of the service gives the version.
+    QDir(dir.path()).mkpath(QStringLiteral("xsd2"));
+    QFile(dir.filePath(QStringLiteral("xsd2/consStatServ_v3.00.xsd"))).open(QIODevice::WriteOnly);
+    conf().Arquivos().SETPATHSCHEMAS(dir.filePath(QStringLiteral("xsd2")));
+    versao = 4.0;
+    comp.LERSERVICODEPARAMS(QStringLiteral("NFCe"), QStringLiteral("MG"), taHomologacao,
+                            QStringLiteral("NfeStatusServico"), versao, url);
+    EXPECT_EQ(url, QStringLiteral("https://a/310"));
+    EXPECT_DOUBLE_EQ(versao, 3.00);
 
     const QString recurso = conf().WebServices().ResourceName;
     auto erro = [&](const char *uf, const char *servico) {
