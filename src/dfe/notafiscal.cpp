@@ -279,13 +279,4 @@ QString NotaFiscal::CALCULARNOMEARQUIVOCOMPLETO(const QString &NomeArquivo, cons
     return comBarra(pasta) + nome;
 }
 
-bool NotaFiscal::VALIDARCONCATCHAVE()
-{
-    const QString chave = NumID();
-    const QDate data = DateTimeToQDate(m_nfe->Ide->dEmi);
-    auto z = [](qint64 v, int n) { return QString::number(v).rightJustified(n, QLatin1Char('0')).right(n); };
-    const QString esperado = z(m_nfe->Ide->cUF, 2) + z(data.year(), 4).right(2) + z(data.month(), 2)
-        + QzSoNumeros(m_nfe->Emit->CNPJCPF).rightJustified(14, QLatin1Char('0')) + z(m_nfe->Ide->modelo, 2)
-        + z(m_nfe->Ide->serie, 3) + z(m_nfe->Ide->nNF, 9) + TPEMISTOSTR(m_nfe->Ide->tpEmis) + z(m_nfe->Ide->cNF, 8);
-    return chave.left(43) == esperado;
-}
+bool NotaFiscal::VALIDARCONCATCHAVE() { return TRegrasNegocioNFe::VALIDARCONCATCHAVE(*m_nfe); }
