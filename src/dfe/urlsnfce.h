@@ -7,9 +7,8 @@
 
 class TUrlsNFCe {
 public:
-    // The addresses as services-INI text: one section "NFCe_<UF>_<P|H>" per state and
-    // environment with the keys URL-QRCode and URL-ConsultaNFCe (same address for every
-    // QR-code version).
+    // The built-in services table (the program's resource), whose "NFCe_<UF>_<P|H>" sections
+    // hold the URL-QRCode and URL-ConsultaNFCe keys.
     static QString INISERVICOS();
 
     // Key lookup as the services INI does it: the key with "_" + version (two decimals) when

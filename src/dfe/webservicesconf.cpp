@@ -132,21 +132,23 @@ QString TWebServicesConf::LerParamsIniServicos()
     return QString::fromUtf8(f.readAll());
 }
 
-QString TWebServicesConf::LerParamsInterno()
+QString TWebServicesConf::LerParamsInterno() { return LerRecurso(ResourceName); }
+
+QString TWebServicesConf::LerRecurso(const QString &nome)
 {
     // Built-in tables live in the program's resources; the name is matched without regard to case.
     QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString caminho = it.next();
         const QFileInfo info(caminho);
-        if (info.fileName().compare(ResourceName, Qt::CaseInsensitive) == 0
-            || info.completeBaseName().compare(ResourceName, Qt::CaseInsensitive) == 0) {
+        if (info.fileName().compare(nome, Qt::CaseInsensitive) == 0
+            || info.completeBaseName().compare(nome, Qt::CaseInsensitive) == 0) {
             QFile f(caminho);
             if (f.open(QIODevice::ReadOnly))
                 return QString::fromUtf8(f.readAll());
         }
     }
-    throw EQzDFeException(QStringLiteral("Recurso não encontrado: %1").arg(ResourceName));
+    throw EQzDFeException(QStringLiteral("Recurso não encontrado: %1").arg(nome));
 }
 
 void TWebServicesConf::Assign(const TWebServicesConf &source)

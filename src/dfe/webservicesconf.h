@@ -56,6 +56,8 @@ public:
     virtual void LerParams();
     virtual QString LerParamsIniServicos();
     virtual QString LerParamsInterno();
+    // A built-in services table by resource name (letter case ignored).
+    static QString LerRecurso(const QString &nome);
 
     virtual void GravarIni(QSettings &AIni);
     virtual void LerIni(QSettings &AIni);
