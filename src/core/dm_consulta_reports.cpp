@@ -10,6 +10,15 @@ Tdm_consulta_reports *dm_consulta_reports = nullptr;
 
 namespace {
 enum : int { kEmpresa = 1, kUsuario = 2, kSetor = 4 };
+// The four product lists (one per window that keeps its own cursor) share one text.
+const char *const kListaProduto = R"SQL(
+select p.idproduto, p.descricao, p.descricao_curta, p.codbarras, p.EAN, p.codbarraspdv, p.codreferencia,
+       p.idest_unidade, p.sigla_unidade, p.preco_custo, p.preco_venda, p.tipoproduto, p.habvenda, p.ativo
+from vw_produto p
+where (p.ativo = 1 and coalesce(p.idempresa, 0) in (0, :idempresa)
+       and (:tipoproduto is null or p.tipoproduto = :tipoproduto))
+   or p.idproduto = :idproduto
+order by p.descricao)SQL";
 
 // Session parameters of a list, taken on every open.
 void preencherSessao(TQuery &q, int sessao)
@@ -294,41 +303,13 @@ order by p.nomefantasia)SQL");
     q_statusmovimento = query("q_statusmovimento", 0, R"SQL(
 select idstatusmovimento, descricao from statusmovimento order by descricao)SQL");
     ds_statusmovimento = fonte("ds_statusmovimento", q_statusmovimento);
-    q_lista_produto = query("q_lista_produto", kEmpresa, R"SQL(
-select p.idproduto, p.descricao, p.descricao_curta, p.codbarras, p.EAN, p.codbarraspdv, p.codreferencia,
-       p.idest_unidade, p.sigla_unidade, p.preco_custo, p.preco_venda, p.tipoproduto, p.habvenda, p.ativo
-from vw_produto p
-where (p.ativo = 1 and coalesce(p.idempresa, 0) in (0, :idempresa)
-       and (:tipoproduto is null or p.tipoproduto = :tipoproduto))
-   or p.idproduto = :idproduto
-order by p.descricao)SQL");
+    q_lista_produto = query("q_lista_produto", kEmpresa, kListaProduto);
     ds_lista_produto = fonte("ds_lista_produto", q_lista_produto);
-    q_lista_produto2 = query("q_lista_produto2", kEmpresa, R"SQL(
-select p.idproduto, p.descricao, p.descricao_curta, p.codbarras, p.EAN, p.codbarraspdv, p.codreferencia,
-       p.idest_unidade, p.sigla_unidade, p.preco_custo, p.preco_venda, p.tipoproduto, p.habvenda, p.ativo
-from vw_produto p
-where (p.ativo = 1 and coalesce(p.idempresa, 0) in (0, :idempresa)
-       and (:tipoproduto is null or p.tipoproduto = :tipoproduto))
-   or p.idproduto = :idproduto
-order by p.descricao)SQL");
+    q_lista_produto2 = query("q_lista_produto2", kEmpresa, kListaProduto);
     ds_lista_produto2 = fonte("ds_lista_produto2", q_lista_produto2);
-    q_lista_produto3 = query("q_lista_produto3", kEmpresa, R"SQL(
-select p.idproduto, p.descricao, p.descricao_curta, p.codbarras, p.EAN, p.codbarraspdv, p.codreferencia,
-       p.idest_unidade, p.sigla_unidade, p.preco_custo, p.preco_venda, p.tipoproduto, p.habvenda, p.ativo
-from vw_produto p
-where (p.ativo = 1 and coalesce(p.idempresa, 0) in (0, :idempresa)
-       and (:tipoproduto is null or p.tipoproduto = :tipoproduto))
-   or p.idproduto = :idproduto
-order by p.descricao)SQL");
+    q_lista_produto3 = query("q_lista_produto3", kEmpresa, kListaProduto);
     ds_lista_produto3 = fonte("ds_lista_produto3", q_lista_produto3);
-    q_lista_produto4 = query("q_lista_produto4", kEmpresa, R"SQL(
-select p.idproduto, p.descricao, p.descricao_curta, p.codbarras, p.EAN, p.codbarraspdv, p.codreferencia,
-       p.idest_unidade, p.sigla_unidade, p.preco_custo, p.preco_venda, p.tipoproduto, p.habvenda, p.ativo
-from vw_produto p
-where (p.ativo = 1 and coalesce(p.idempresa, 0) in (0, :idempresa)
-       and (:tipoproduto is null or p.tipoproduto = :tipoproduto))
-   or p.idproduto = :idproduto
-order by p.descricao)SQL");
+    q_lista_produto4 = query("q_lista_produto4", kEmpresa, kListaProduto);
     ds_lista_produto4 = fonte("ds_lista_produto4", q_lista_produto4);
     q_lista_fin_formapagto_cp = query("q_lista_fin_formapagto_cp", kEmpresa, R"SQL(
 select * from fin_formapagto
