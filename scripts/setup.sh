@@ -36,4 +36,4 @@ fi
 if [ ! -f "$QZ_BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$QZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON
 fi
-cmake --build "$QZ_BUILD_DIR" -j "$(nproc)"
+cmake --build "$QZ_BUILD_DIR" -j "${QZ_JOBS:-$(nproc)}"

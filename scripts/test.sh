@@ -27,4 +27,4 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$QZ_ROOT/tests/support/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-ctest --test-dir "$QZ_BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$QZ_BUILD_DIR" --output-on-failure -j "${QZ_JOBS:-$(nproc)}" "$@"
