@@ -1,6 +1,6 @@
 #include "core/funcoes.h"
 
-#include "nfe/auxiliar.h"
+#include "nfe/comum/auxiliar.h"
 #include "platform/messageservice.h"
 #include "platform/query.h"
 

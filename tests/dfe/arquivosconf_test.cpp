@@ -1,7 +1,7 @@
 // Folder scheme of saved fiscal files: parts, their order, creation and hostile document data.
-#include "dfe/configuracoesnfe.h"
-#include "dfe/qzdfe.h"
-#include "nfe/eqzdfeexception.h"
+#include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/componente/qzdfe.h"
+#include "nfe/comum/eqzdfeexception.h"
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 

@@ -1,7 +1,7 @@
 // Fiscal component settings: defaults, normalisation and what reaches the signing facade.
-#include "dfe/configuracoesnfe.h"
-#include "dfe/qzdfe.h"
-#include "nfe/eqzdfeexception.h"
+#include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/componente/qzdfe.h"
+#include "nfe/comum/eqzdfeexception.h"
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 

@@ -1,6 +1,6 @@
 // Settings written to and read back from an INI file.
-#include "dfe/configuracoesnfe.h"
-#include "dfe/qzdfe.h"
+#include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/componente/qzdfe.h"
 #include "support/exceptionmessage.h"
 
 #include <QFile>

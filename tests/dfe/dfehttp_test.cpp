@@ -1,6 +1,6 @@
 // HTTPS posts with the company certificate against the local fake tax authority.
-#include "dfe/dfessl.h"
-#include "nfe/eqzdfeexception.h"
+#include "dfe/ssl/dfessl.h"
+#include "nfe/comum/eqzdfeexception.h"
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 

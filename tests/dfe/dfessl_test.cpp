@@ -1,8 +1,8 @@
 // Certificate, password, digest and back-end rules of the signing facade.
-#include "dfe/dfessl.h"
-#include "dfe/dfewincrypt.h"
-#include "dfe/strcrypt.h"
-#include "nfe/eqzdfeexception.h"
+#include "dfe/ssl/dfessl.h"
+#include "dfe/ssl/dfewincrypt.h"
+#include "dfe/configuracoes/strcrypt.h"
+#include "nfe/comum/eqzdfeexception.h"
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 

@@ -1,8 +1,8 @@
 // Enveloped XML signatures and schema checks, cross-checked with xmlsec1 and xmllint.
-#include "dfe/dfessl.h"
-#include "dfe/dfesslxmlsignclass.h"
-#include "nfe/dfeutil.h"
-#include "nfe/eqzdfeexception.h"
+#include "dfe/ssl/dfessl.h"
+#include "dfe/ssl/dfesslxmlsignclass.h"
+#include "nfe/comum/dfeutil.h"
+#include "nfe/comum/eqzdfeexception.h"
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 

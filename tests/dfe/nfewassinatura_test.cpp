@@ -1,10 +1,10 @@
 // A document written by the NF-e writer, signed by the facade and written again from the model
 // with the signature values read back: the same bytes, and a signature that still verifies.
-#include "dfe/dfessl.h"
-#include "nfe/gerador.h"
-#include "nfe/leitor.h"
-#include "nfe/nfew.h"
-#include "nfe/timezoneconf.h"
+#include "dfe/ssl/dfessl.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/xml/leitor.h"
+#include "nfe/xml/nfew.h"
+#include "nfe/comum/timezoneconf.h"
 #include "support/testcerts.h"
 
 #include <QFile>

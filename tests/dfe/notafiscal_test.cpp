@@ -1,12 +1,12 @@
 // Documents of the component's collection: generated, signed (the NFC-e written again with its
 // supplement), validated against the published schemas, saved to the folder scheme and loaded back.
-#include "dfe/notafiscal.h"
-#include "dfe/notasfiscais.h"
-#include "dfe/qznfe.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/leitor.h"
-#include "nfe/nfe.h"
-#include "nfe/timezoneconf.h"
+#include "dfe/componente/notafiscal.h"
+#include "dfe/componente/notasfiscais.h"
+#include "dfe/componente/qznfe.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/leitor.h"
+#include "nfe/modelo/nfe.h"
+#include "nfe/comum/timezoneconf.h"
 #include "support/testcerts.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
-#include "dfe/qrcodenfce.h"
-#include "dfe/urlsnfce.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/timezoneconf.h"
+#include "dfe/componente/qrcodenfce.h"
+#include "dfe/webservices/urlsnfce.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/comum/timezoneconf.h"
 
 #include <QTemporaryDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The NF-e component: model name, status event, error raising through the log, schema lookup,
 // status-code rules, the batch limits of sending and the contingency key.
-#include "dfe/notafiscal.h"
-#include "dfe/notasfiscais.h"
-#include "dfe/qznfe.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/nfe.h"
+#include "dfe/componente/notafiscal.h"
+#include "dfe/componente/notasfiscais.h"
+#include "dfe/componente/qznfe.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/modelo/nfe.h"
 
 #include <QDir>
 #include <QRegularExpression>

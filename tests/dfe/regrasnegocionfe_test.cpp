@@ -1,5 +1,5 @@
-#include "dfe/regrasnegocionfe.h"
-#include "nfe/dfeutil.h"
+#include "dfe/componente/regrasnegocionfe.h"
+#include "nfe/comum/dfeutil.h"
 
 #include "../nfe/nfefixtures.h"
 

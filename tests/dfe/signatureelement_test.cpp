@@ -1,5 +1,5 @@
-#include "dfe/dfessltypes.h"
-#include "nfe/dfeutil.h"
+#include "dfe/ssl/dfessltypes.h"
+#include "nfe/comum/dfeutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Documents that declare external entities or an external DTD: the signer's parser never reads
 // the files they name (a resolved entity would show its text in the schema message).
-#include "dfe/dfessl.h"
+#include "dfe/ssl/dfessl.h"
 #include "support/testcerts.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "nfe/auxiliar.h"
+#include "nfe/comum/auxiliar.h"
 
 #include <gtest/gtest.h>
 

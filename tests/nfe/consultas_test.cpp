@@ -2,11 +2,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "nfe/conscad.h"
-#include "nfe/consrecidfe.h"
-#include "nfe/conssitnfe.h"
-#include "nfe/consstatserv.h"
-#include "nfe/gerador.h"
+#include "nfe/mensagens/conscad.h"
+#include "nfe/mensagens/consrecidfe.h"
+#include "nfe/mensagens/conssitnfe.h"
+#include "nfe/mensagens/consstatserv.h"
+#include "nfe/xml/gerador.h"
 #include "xsdvalidacao.h"
 
 namespace {

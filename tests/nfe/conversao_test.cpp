@@ -1,4 +1,4 @@
-#include "nfe/conversao.h"
+#include "nfe/comum/conversao.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(Conversao, CaseIsIgnoredForAsciiLettersOnly)
     EXPECT_FALSE(ok);
 }
 
-#include "nfe/eqzdfeexception.h"
+#include "nfe/comum/eqzdfeexception.h"
 
 namespace {
 TQZTPEVENTO otherReader(bool &ok, const QString &)

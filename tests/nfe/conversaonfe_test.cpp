@@ -1,4 +1,4 @@
-#include "nfe/conversaonfe.h"
+#include "nfe/comum/conversaonfe.h"
 
 #include <gtest/gtest.h>
 

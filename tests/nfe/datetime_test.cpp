@@ -1,4 +1,4 @@
-#include "nfe/datetime.h"
+#include "nfe/comum/datetime.h"
 
 #include <gtest/gtest.h>
 

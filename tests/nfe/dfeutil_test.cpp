@@ -1,8 +1,8 @@
-#include "nfe/dfeutil.h"
+#include "nfe/comum/dfeutil.h"
 
-#include "nfe/auxiliar.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/timezoneconf.h"
+#include "nfe/comum/auxiliar.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/comum/timezoneconf.h"
 
 #include <QDir>
 #include <QFile>

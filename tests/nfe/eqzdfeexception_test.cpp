@@ -1,4 +1,4 @@
-#include "nfe/eqzdfeexception.h"
+#include "nfe/comum/eqzdfeexception.h"
 
 #include <gtest/gtest.h>
 

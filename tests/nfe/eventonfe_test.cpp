@@ -1,13 +1,13 @@
 // Event batch writer and loader of stored events.
-#include "nfe/eventonfe.h"
+#include "nfe/mensagens/eventonfe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "nfe/eqzdfeexception.h"
-#include "nfe/gerador.h"
-#include "nfe/timezoneconf.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/comum/timezoneconf.h"
 #include "xsdvalidacao.h"
 
 namespace {

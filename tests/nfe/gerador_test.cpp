@@ -1,5 +1,5 @@
-#include "nfe/currency.h"
-#include "nfe/gerador.h"
+#include "platform/base/currency.h"
+#include "nfe/xml/gerador.h"
 #include "diasfiscais.h"
 
 #include <gtest/gtest.h>

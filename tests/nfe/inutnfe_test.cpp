@@ -1,14 +1,14 @@
-#include "nfe/inutnfe.h"
+#include "nfe/mensagens/inutnfe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "nfe/datetime.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/gerador.h"
-#include "nfe/retinutnfe.h"
-#include "nfe/signature.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/mensagens/retinutnfe.h"
+#include "nfe/modelo/signature.h"
 #include "xsdvalidacao.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "nfe/currency.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/gerador.h"
-#include "nfe/leitor.h"
+#include "platform/base/currency.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/xml/leitor.h"
 #include "diasfiscais.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "nfe/gerador.h"
-#include "nfe/nfe.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/modelo/nfe.h"
 
 #include <gtest/gtest.h>
 

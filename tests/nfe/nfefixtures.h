@@ -4,9 +4,9 @@
 #include <QDate>
 #include <QTime>
 
-#include "nfe/currency.h"
-#include "nfe/datetime.h"
-#include "nfe/nfe.h"
+#include "platform/base/currency.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/modelo/nfe.h"
 
 namespace nfeteste {
 

@@ -1,10 +1,10 @@
-#include "nfe/conversaonfe.h"
-#include "nfe/currency.h"
-#include "nfe/datetime.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/leitor.h"
-#include "nfe/nfe.h"
-#include "nfe/nfer.h"
+#include "nfe/comum/conversaonfe.h"
+#include "platform/base/currency.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/leitor.h"
+#include "nfe/modelo/nfe.h"
+#include "nfe/xml/nfer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Round trip over whole documents: model -> writer -> reader -> writer gives the same bytes.
-#include "nfe/gerador.h"
-#include "nfe/leitor.h"
-#include "nfe/nfer.h"
-#include "nfe/nfew.h"
-#include "nfe/timezoneconf.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/xml/leitor.h"
+#include "nfe/xml/nfer.h"
+#include "nfe/xml/nfew.h"
+#include "nfe/comum/timezoneconf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "nfe/conversaonfe.h"
-#include "nfe/currency.h"
-#include "nfe/datetime.h"
-#include "nfe/eqzdfeexception.h"
-#include "nfe/gerador.h"
-#include "nfe/layouttxt.h"
-#include "nfe/nfertxt.h"
-#include "nfe/nfew.h"
-#include "nfe/timezoneconf.h"
+#include "nfe/comum/conversaonfe.h"
+#include "platform/base/currency.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/txt/layouttxt.h"
+#include "nfe/txt/nfertxt.h"
+#include "nfe/xml/nfew.h"
+#include "nfe/comum/timezoneconf.h"
 
 #include <gtest/gtest.h>
 

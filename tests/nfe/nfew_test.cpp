@@ -1,6 +1,6 @@
 // Whole documents written by the NF-e/NFC-e writer: schema validity, frame, key, signature
 // placement, nfeProc and determinism.
-#include "nfe/nfew.h"
+#include "nfe/xml/nfew.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -8,12 +8,12 @@
 #include <iostream>
 #include <gtest/gtest.h>
 
-#include "nfe/timezoneconf.h"
+#include "nfe/comum/timezoneconf.h"
 
-#include "nfe/gerador.h"
-#include "nfe/nfertxt.h"
-#include "nfe/procnfe.h"
-#include "nfe/signature.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/txt/nfertxt.h"
+#include "nfe/modelo/procnfe.h"
+#include "nfe/modelo/signature.h"
 #include "nfefixtures.h"
 #include "xsdvalidacao.h"
 

@@ -1,14 +1,14 @@
 // Groups of the NF-e/NFC-e writer, table by table: ICMS by CST and CSOSN, the other item
 // taxes, header, item, totals, transport, billing, payment and closing groups.
-#include "nfe/nfew.h"
+#include "nfe/xml/nfew.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "nfe/timezoneconf.h"
+#include "nfe/comum/timezoneconf.h"
 
-#include "nfe/gerador.h"
-#include "nfe/dfeutil.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/comum/dfeutil.h"
 #include "nfefixtures.h"
 
 using namespace nfeteste;

@@ -1,13 +1,13 @@
-#include "nfe/procnfe.h"
+#include "nfe/modelo/procnfe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "nfe/timezoneconf.h"
+#include "nfe/comum/timezoneconf.h"
 
-#include "nfe/datetime.h"
-#include "nfe/gerador.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/xml/gerador.h"
 
 namespace {
 

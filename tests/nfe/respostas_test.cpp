@@ -2,15 +2,15 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-#include "nfe/datetime.h"
-#include "nfe/leitor.h"
-#include "nfe/procnfe.h"
-#include "nfe/retconscad.h"
-#include "nfe/retconsrecidfe.h"
-#include "nfe/retconssitnfe.h"
-#include "nfe/retconsstatserv.h"
-#include "nfe/retenvnfe.h"
-#include "nfe/retinutnfe.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/xml/leitor.h"
+#include "nfe/modelo/procnfe.h"
+#include "nfe/mensagens/retconscad.h"
+#include "nfe/mensagens/retconsrecidfe.h"
+#include "nfe/mensagens/retconssitnfe.h"
+#include "nfe/mensagens/retconsstatserv.h"
+#include "nfe/mensagens/retenvnfe.h"
+#include "nfe/mensagens/retinutnfe.h"
 #include "xsdvalidacao.h"
 
 namespace {

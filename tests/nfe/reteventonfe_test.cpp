@@ -1,15 +1,15 @@
 // Reader of the event answer and of stored events, and the events of a protocol consultation.
-#include "nfe/reteventonfe.h"
+#include "nfe/mensagens/reteventonfe.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "nfe/datetime.h"
-#include "nfe/leitor.h"
-#include "nfe/procnfe.h"
-#include "nfe/retconssitnfe.h"
-#include "nfe/signature.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/xml/leitor.h"
+#include "nfe/modelo/procnfe.h"
+#include "nfe/mensagens/retconssitnfe.h"
+#include "nfe/modelo/signature.h"
 #include "xsdvalidacao.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "nfe/signature.h"
+#include "nfe/modelo/signature.h"
 
 #include <gtest/gtest.h>
 
-#include "nfe/gerador.h"
+#include "nfe/xml/gerador.h"
 
 namespace {
 const QString VAZIA = QStringLiteral(

@@ -1,4 +1,4 @@
-#include "nfe/timezoneconf.h"
+#include "nfe/comum/timezoneconf.h"
 
 #include <gtest/gtest.h>
 

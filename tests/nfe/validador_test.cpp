@@ -1,4 +1,4 @@
-#include "nfe/validador.h"
+#include "nfe/comum/validador.h"
 
 #include <gtest/gtest.h>
 

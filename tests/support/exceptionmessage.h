@@ -1,6 +1,6 @@
 #pragma once
 // The message of the EQzException a call raises; "<no exception>" when it returns normally.
-#include "nfe/eqzdfeexception.h"
+#include "nfe/comum/eqzdfeexception.h"
 
 #include <QString>
 

@@ -1,0 +1,282 @@
+#include "dfe/componente/notafiscal.h"
+
+#include "dfe/componente/notasfiscais.h"
+#include "dfe/componente/qznfe.h"
+#include "dfe/componente/regrasnegocionfe.h"
+#include "nfe/comum/auxiliar.h"
+#include "nfe/comum/dfeutil.h"
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/gerador.h"
+#include "nfe/xml/leitor.h"
+#include "nfe/modelo/nfe.h"
+#include "nfe/xml/nfer.h"
+#include "nfe/xml/nfew.h"
+#include "nfe/comum/timezoneconf.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+const QString kNameSpace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+QString comBarra(const QString &pasta)
+{
+    if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\')))
+        return pasta;
+    return pasta + QLatin1Char('/');
+}
+
+bool temPasta(const QString &nome) { return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')); }
+
+} // namespace
+
+NotaFiscal::NotaFiscal(TNotasFiscais *AOwner)
+    : m_owner(AOwner),
+      m_nfe(std::make_unique<TNFe>()),
+      m_nfeW(std::make_unique<TNFeW>(m_nfe.get())),
+      m_nfeR(std::make_unique<TNFeR>(m_nfe.get())),
+      m_configuracoes(&AOwner->Configuracoes())
+{
+    TConfiguracoesNFe &conf = *m_configuracoes;
+    m_nfe->Ide->modelo = conf.Geral().ModeloDFCodigo();
+    m_nfe->infNFe->Versao = VERSAODFTODBL(conf.Geral().VersaoDF);
+    m_nfe->Ide->tpNF = TNSAIDA;
+    m_nfe->Ide->indPag = IPVISTA;
+    m_nfe->Ide->verProc = QStringLiteral("QzNFe");
+    m_nfe->Ide->tpAmb = conf.WebServices().Ambiente;
+    m_nfe->Ide->tpEmis = conf.Geral().FormaEmissao;
+    m_nfe->Emit->EnderEmit->xPais = QStringLiteral("BRASIL");
+    m_nfe->Emit->EnderEmit->cPais = 1058;
+    m_nfe->Emit->EnderEmit->nro = QStringLiteral("SEM NUMERO");
+    m_nfe->Dest->EnderDest->xPais = QStringLiteral("BRASIL");
+    m_nfe->Dest->EnderDest->cPais = 1058;
+}
+
+NotaFiscal::~NotaFiscal() = default;
+
+TQzNFe &NotaFiscal::qzNFe() { return *m_owner->QzNFe(); }
+
+void NotaFiscal::SETXMLORIGINAL(const QString &AValue)
+{
+    m_xmlOriginal = AValue;
+    if (XMLESTAASSINADO(m_xmlOriginal))
+        m_xmlAssinado = m_xmlOriginal;
+    else
+        m_xmlAssinado.clear();
+}
+
+QString NotaFiscal::XMLAssinado()
+{
+    if (m_xmlAssinado.isEmpty())
+        ASSINAR();
+    return m_xmlAssinado;
+}
+
+bool NotaFiscal::Confirmada() const { return TQzNFe::CSTATCONFIRMADA(m_nfe->procNFe->cStat); }
+bool NotaFiscal::Processada() const { return TQzNFe::CSTATPROCESSADO(m_nfe->procNFe->cStat); }
+int NotaFiscal::cStat() const { return m_nfe->procNFe->cStat; }
+QString NotaFiscal::Msg() const { return m_nfe->procNFe->xMotivo; }
+QString NotaFiscal::NumID() const { return QzSoNumeros(m_nfe->infNFe->ID); }
+
+QString NotaFiscal::GERARXML()
+{
+    const QString idAnterior = m_nfe->infNFe->ID;
+    TConfiguracoesNFe &conf = *m_configuracoes;
+
+    TGeradorOpcoes &op = m_nfeW->Gerador->Opcoes;
+    op.FormatoAlerta = conf.Geral().FormatoAlerta();
+    op.RetirarAcentos = conf.Geral().RetirarAcentos;
+    op.RetirarEspacos = conf.Geral().RetirarEspacos;
+    op.IdentarXML = conf.Geral().IdentarXML;
+
+    TNFeGeradorOpcoes &opNFe = *m_nfeW->Opcoes;
+    opNFe.NormatizarMunicipios = conf.Arquivos().NormatizarMunicipios;
+    opNFe.PathArquivoMunicipios = conf.Arquivos().PathArquivoMunicipios;
+    opNFe.CamposFatObrigatorios = conf.Geral().CamposFatObrigatorios;
+    opNFe.ForcarGerarTagRejeicao938 = conf.Geral().ForcarGerarTagRejeicao938;
+    opNFe.ForcarGerarTagRejeicao906 = conf.Geral().ForcarGerarTagRejeicao906;
+    opNFe.GerarTXTSimultaneamente = false;
+
+    TIMEZONECONF().ASSIGN(&conf.WebServices().TimeZoneConf);
+
+    m_nfeW->IdCSRT = conf.RespTec().IdCSRT();
+    m_nfeW->CSRT = conf.RespTec().CSRT();
+
+    m_nfeW->GERARXML();
+    SETXMLORIGINAL(m_nfeW->Gerador->ArquivoFormatoXML);
+
+    if (!NomeArq.isEmpty() && m_nfe->infNFe->ID != idAnterior)
+        NomeArq = CALCULARNOMEARQUIVOCOMPLETO(QString(), QFileInfo(NomeArq).path());
+
+    Alertas = m_nfeW->Gerador->ListaDeAlertas.join(QStringLiteral("\r\n"));
+    return m_xmlOriginal;
+}
+
+void NotaFiscal::ASSINAR()
+{
+    TDFeSSL &ssl = qzNFe().SSL();
+    if (!ssl.AntesDeAssinar)
+        ssl.VALIDARCNPJCERTIFICADO(m_nfe->Emit->CNPJCPF);
+
+    const QString xml = GERARXML();
+    const QString assinado = ssl.ASSINAR(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    m_xmlAssinado = assinado;
+    m_xmlOriginal = assinado;
+
+    TLeitor leitor;
+    leitor.Arquivo = assinado;
+    TSignature &sig = *m_nfe->Signature;
+    sig.URI.clear();
+    const QString marca = QStringLiteral("Reference URI=");
+    const int p = assinado.indexOf(marca);
+    if (p >= 0) {
+        const int ini = p + marca.size() + 1;
+        const QChar aspa = assinado.at(ini - 1);
+        const int fim = assinado.indexOf(aspa, ini);
+        if (fim > ini)
+            sig.URI = assinado.mid(ini, fim - ini);
+    }
+    leitor.REXTRAI(1, QStringLiteral("Signature"));
+    sig.DigestValue = leitor.RCAMPO(TCSTR, QStringLiteral("DigestValue")).toString();
+    sig.SignatureValue = leitor.RCAMPO(TCSTR, QStringLiteral("SignatureValue")).toString();
+    sig.X509Certificate = leitor.RCAMPO(TCSTR, QStringLiteral("X509Certificate")).toString();
+
+    if (m_nfe->Ide->modelo == 65) {
+        const QString dest = (!m_nfe->Dest->idEstrangeiro.isEmpty() ? m_nfe->Dest->idEstrangeiro
+                                                                     : m_nfe->Dest->CNPJCPF).trimmed();
+        const double versao = m_nfe->infNFe->GETVERSAO();
+        m_nfe->infNFeSupl->qrCode = qzNFe().GETURLQRCODE(
+            m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, NumID(), dest, m_nfe->Ide->dEmi,
+            m_nfe->Total->ICMSTot->vNF.ToDouble(), m_nfe->Total->ICMSTot->vICMS.ToDouble(), sig.DigestValue, versao);
+        if (versao >= 4)
+            m_nfe->infNFeSupl->urlChave = qzNFe().GETURLCONSULTANFCE(m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, versao);
+        // Written again with the supplement and the signature from the model; the signature
+        // covers infNFe alone, so it still holds.
+        GERARXML();
+    }
+
+    if (m_configuracoes->Arquivos().Salvar && !m_configuracoes->Arquivos().SalvarApenasNFeProcessadas)
+        qzNFe().GRAVAR(NomeArq.isEmpty() ? CALCULARNOMEARQUIVOCOMPLETO() : NomeArq, m_xmlAssinado);
+}
+
+QString NotaFiscal::xmlNFe()
+{
+    const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
+    return OBTERDFEXML(xml, QStringLiteral("NFe"), kNameSpace);
+}
+
+void NotaFiscal::VALIDAR()
+{
+    const QString xml = xmlNFe();
+    QString erro;
+    bool ok = false;
+    if (xml.isEmpty()) {
+        erro = QStringLiteral("NFe não encontrada no XML");
+    } else {
+        bool okVersao = false, okModelo = false;
+        const TqzVersaoDF versao = DBLTOVERSAODF(okVersao, m_nfe->infNFe->GETVERSAO());
+        const TqzModeloDF modelo = STRTOMODELODF(okModelo, QString::number(m_nfe->Ide->modelo));
+        const TLAYOUT layout = TQzNFe::EHAUTORIZACAO(versao, modelo, m_nfe->Ide->cUF) ? LAYNFEAUTORIZACAO
+                                                                                      : LAYNFERECEPCAO;
+        const QString schema = qzNFe().GERARNOMEARQSCHEMA(layout, m_nfe->infNFe->GETVERSAO());
+        ok = qzNFe().SSL().VALIDAR(xml, schema, erro);
+    }
+    if (!ok) {
+        ErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(m_nfe->Ide->nNF)
+            + QStringLiteral("\r\n") + Alertas;
+        ErroValidacaoCompleto = ErroValidacao + QStringLiteral("\r\n") + erro;
+        throw EQzNFeException(m_configuracoes->Geral().ExibirErroSchema ? ErroValidacaoCompleto : ErroValidacao);
+    }
+}
+
+bool NotaFiscal::VERIFICARASSINATURA()
+{
+    const QString xml = xmlNFe();
+    QString erro;
+    bool ok = false;
+    if (xml.isEmpty())
+        erro = QStringLiteral("NFe não encontrada no XML");
+    else
+        ok = qzNFe().SSL().VERIFICARASSINATURA(xml, erro, QStringLiteral("infNFe"));
+    if (!ok)
+        ErroValidacao = QStringLiteral("Falha na validação da assinatura da nota: ")
+            + QString::number(m_nfe->Ide->nNF) + QStringLiteral("\r\n") + erro;
+    return ok;
+}
+
+bool NotaFiscal::VALIDARREGRASDENEGOCIOS()
+{
+    TRegrasNegocioNFe::TConfig config;
+    config.UFCodigo = m_configuracoes->WebServices().UFCodigo();
+    config.Ambiente = m_configuracoes->WebServices().Ambiente;
+    config.FormaEmissao = m_configuracoes->Geral().FormaEmissao;
+    const TDateTime agora = DATAHORATIMEZONEMODODETECCAO(m_configuracoes->WebServices().TimeZoneConf,
+                                                         m_configuracoes->WebServices().UF());
+    return TRegrasNegocioNFe::VALIDARREGRASDENEGOCIOS(*m_nfe, config, agora, ErroRegrasdeNegocios);
+}
+
+bool NotaFiscal::LERXML(const QString &AXML)
+{
+    SETXMLORIGINAL(AXML);
+    QString texto = AXML;
+    texto.remove(QStringLiteral(" xmlns=\"") + kNameSpace + QLatin1Char('"'));
+    m_nfeR->Leitor->Arquivo = texto;
+    m_nfeR->LerXML();
+    return true;
+}
+
+bool NotaFiscal::GRAVARXML(const QString &NomeArquivo, const QString &PathArquivo)
+{
+    if (m_xmlOriginal.isEmpty())
+        GERARXML();
+    NomeArq = CALCULARNOMEARQUIVOCOMPLETO(NomeArquivo, PathArquivo);
+    return qzNFe().GRAVAR(NomeArq, m_xmlOriginal);
+}
+
+bool NotaFiscal::GRAVARSTREAM(QIODevice &AStream)
+{
+    if (m_xmlOriginal.isEmpty())
+        GERARXML();
+    // The stream is emptied first, so it ends up holding this document alone.
+    if (auto *buf = qobject_cast<QBuffer *>(&AStream)) {
+        buf->buffer().clear();
+        buf->seek(0);
+    } else if (auto *f = qobject_cast<QFileDevice *>(&AStream)) {
+        f->resize(0);
+        f->seek(0);
+    }
+    const QByteArray dados = m_xmlOriginal.toUtf8();
+    return AStream.write(dados) == dados.size();
+}
+
+QString NotaFiscal::CALCULARNOMEARQUIVO()
+{
+    const QString id = NumID();
+    if (id.isEmpty())
+        throw EQzNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    return id + QStringLiteral("-nfe.xml");
+}
+
+QString NotaFiscal::CALCULARPATHARQUIVO()
+{
+    const TDateTime data = m_configuracoes->Arquivos().EmissaoPathNFe
+        ? m_nfe->Ide->dEmi
+        : QDateTimeToDateTime(QDateTime::currentDateTime());
+    return comBarra(m_configuracoes->Arquivos().GetPathNFe(data, m_nfe->Emit->CNPJCPF, m_nfe->Emit->IE,
+                                                          m_nfe->Ide->modelo));
+}
+
+QString NotaFiscal::CALCULARNOMEARQUIVOCOMPLETO(const QString &NomeArquivo, const QString &PathArquivo)
+{
+    const QString nome = NomeArquivo.isEmpty() ? CALCULARNOMEARQUIVO() : NomeArquivo;
+    if (temPasta(nome))
+        return nome;
+    const QString pasta = PathArquivo.isEmpty() ? CALCULARPATHARQUIVO() : PathArquivo;
+    return comBarra(pasta) + nome;
+}
+
+bool NotaFiscal::VALIDARCONCATCHAVE() { return TRegrasNegocioNFe::VALIDARCONCATCHAVE(*m_nfe); }

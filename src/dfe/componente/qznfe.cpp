@@ -1,0 +1,156 @@
+#include "dfe/componente/qznfe.h"
+
+#include "dfe/componente/notafiscal.h"
+#include "dfe/componente/notasfiscais.h"
+#include "nfe/modelo/nfe.h"
+
+TQzNFe::TQzNFe() : m_notasFiscais(std::make_unique<TNotasFiscais>(this)) {}
+
+TQzNFe::~TQzNFe() = default;
+
+std::unique_ptr<TConfiguracoes> TQzNFe::CREATECONFIGURACOES()
+{
+    return std::make_unique<TConfiguracoesNFe>(this);
+}
+
+QString TQzNFe::GETNOMEMODELODFE() { return MODELODFTOPREFIXO(Configuracoes().Geral().ModeloDF()); }
+
+QString TQzNFe::GETNAMESPACEURI() { return QStringLiteral("http://www.portalfiscal.inf.br/nfe"); }
+
+QString TQzNFe::NOMESERVICOTONOMESCHEMA(const QString &servico)
+{
+    bool ok = false;
+    const TLAYOUT layout = SERVICOTOLAYOUT(ok, servico);
+    return ok ? SCHEMANFETOSTR(LAYOUTTOSCHEMA(layout)) : QString();
+}
+
+bool TQzNFe::CSTATCONFIRMADA(int AValue)
+{
+    switch (AValue) {
+    case 100: case 110: case 150: case 301: case 302: case 303:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TQzNFe::CSTATPROCESSADO(int AValue) { return CSTATCONFIRMADA(AValue); }
+
+bool TQzNFe::CSTATCANCELADA(int AValue)
+{
+    switch (AValue) {
+    case 101: case 135: case 151: case 155:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TQzNFe::EHAUTORIZACAO(TqzVersaoDF AVersao, TqzModeloDF AModelo, int AUFCodigo)
+{
+    if (AModelo == moNFCe && AVersao == ve310)
+        return AUFCodigo != 13;
+    return AVersao == ve310 || AVersao == ve400;
+}
+
+QString TQzNFe::GERARNOMEARQSCHEMA(TLAYOUT layOut, double versaoServico)
+{
+    const TSchemaNFe schema = LAYOUTTOSCHEMA(layOut);
+    if (schema == schErro)
+        return {};
+    QString arquivo;
+    ACHAARQUIVOSCHEMA(SCHEMANFETOSTR(schema), versaoServico, arquivo);
+    return arquivo;
+}
+
+QString TQzNFe::GERARCHAVECONTINGENCIA(TNFe &FNFe)
+{
+    auto digitos = [](const QString &s) {
+        QString r;
+        for (const QChar c : s)
+            if (c.isDigit())
+                r += c;
+        return r;
+    };
+
+    QString chave;
+    int cMun = FNFe.Ide->tpNF == TNSAIDA ? FNFe.Dest->EnderDest->cMun : FNFe.Emit->EnderEmit->cMun;
+    const bool estrangeiro = FNFe.Dest->EnderDest->UF.trimmed().toUpper() == QLatin1String("EX");
+    chave += estrangeiro ? QStringLiteral("99") : QString::number(cMun).left(2).rightJustified(2, QLatin1Char('0'));
+
+    switch (FNFe.Ide->tpEmis) {
+    case teContingencia: case teFSDA: case teSVCAN: case teSVCRS:
+        chave += TPEMISTOSTR(FNFe.Ide->tpEmis);
+        break;
+    default:
+        chave += QLatin1Char('0');
+    }
+
+    chave += estrangeiro ? QString(14, QLatin1Char('0'))
+                         : digitos(FNFe.Dest->CNPJCPF).rightJustified(14, QLatin1Char('0')).right(14);
+    // Cents of the total: raw ten-thousandths rounded to hundredths.
+    const qint64 centavos = (FNFe.Total->ICMSTot->vNF.Raw() + 50) / 100;
+    chave += QString::number(centavos).rightJustified(14, QLatin1Char('0'));
+    chave += FNFe.Total->ICMSTot->vICMS.Raw() > 0 ? QLatin1Char('1') : QLatin1Char('2');
+    chave += FNFe.Total->ICMSTot->vST.Raw() > 0 ? QLatin1Char('1') : QLatin1Char('2');
+    chave += QString::number(DateTimeToQDate(FNFe.Ide->dEmi).day()).rightJustified(2, QLatin1Char('0'));
+
+    static const int pesos[] = {4, 3, 2, 9, 8, 7, 6, 5};
+    int soma = 0;
+    for (int i = 0; i < chave.size(); ++i)
+        soma += chave.at(i).digitValue() * pesos[i % 8];
+    const int resto = soma % 11;
+    chave += QString::number(resto < 2 ? 0 : 11 - resto);
+    return chave;
+}
+
+TQRCodeNFCe::TLerUrl TQzNFe::lerUrlNFCe()
+{
+    return [this](const QString &uf, TqzTipoAmbiente ambiente, const QString &chave, double versao) {
+        return LERURLDEPARAMS(QStringLiteral("NFCe"), uf, ambiente, chave, versao);
+    };
+}
+
+QString TQzNFe::GETURLQRCODE(int CUF, TqzTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                             const QString &Destinatario, TDateTime DataHoraEmissao, double ValorTotalNF,
+                             double ValorTotalICMS, const QString &DigestValue, double VersaoNFe)
+{
+    TGeralConfNFe &geral = Configuracoes().Geral();
+    return TQRCodeNFCe::GETURLQRCODE(lerUrlNFCe(), geral.VersaoQRCode, geral.IdCSC(), geral.CSC(), CUF, TipoAmbiente,
+                                     AChaveNFe, Destinatario, DataHoraEmissao, Currency::FromDouble(ValorTotalNF),
+                                     Currency::FromDouble(ValorTotalICMS), DigestValue, VersaoNFe);
+}
+
+QString TQzNFe::GETURLCONSULTANFCE(int CUF, TqzTipoAmbiente TipoAmbiente, double VersaoNFe)
+{
+    return TQRCodeNFCe::GETURLCONSULTANFCE(lerUrlNFCe(), Configuracoes().Geral().VersaoQRCode, CUF, TipoAmbiente,
+                                           VersaoNFe);
+}
+
+bool TQzNFe::ENVIAR(qint64 ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    return ENVIAR(QString::number(ALote), Imprimir, Sincrono, Zipado);
+}
+
+bool TQzNFe::ENVIAR(const QString &ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    const int n = NotasFiscais().Count();
+    if (n <= 0)
+        GERAREXCEPTION(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+    if (n > 50)
+        GERAREXCEPTION(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
+                       + QString::number(n));
+
+    NotasFiscais().ASSINAR();
+    NotasFiscais().VALIDAR();
+    const bool resultado = ENVIARLOTE(ALote, Sincrono, Zipado);
+    // Printing goes through the linked receipt component, which this component has no link to yet.
+    Q_UNUSED(Imprimir);
+    return resultado;
+}
+
+bool TQzNFe::ENVIARLOTE(const QString &, bool, bool)
+{
+    GERAREXCEPTION(QStringLiteral("Serviço de envio de NF-e não disponível"));
+    return false;
+}

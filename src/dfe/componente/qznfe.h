@@ -1,0 +1,59 @@
+#pragma once
+// The NF-e/NFC-e component: the document collection and the operations callers use to sign, validate and send documents.
+#include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/componente/qrcodenfce.h"
+#include "dfe/componente/qzdfe.h"
+#include "nfe/comum/conversao.h"
+#include "nfe/comum/conversaonfe.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TNFe;
+class TNotasFiscais;
+
+class TQzNFe : public TQzDFe {
+public:
+    TQzNFe();
+    ~TQzNFe() override;
+
+    TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TQzDFe::Configuracoes()); }
+    TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
+
+    QString GETNOMEMODELODFE() override;
+    QString GETNAMESPACEURI() override;
+    QString NOMESERVICOTONOMESCHEMA(const QString &servico) override;
+
+    static bool CSTATCONFIRMADA(int AValue);
+    static bool CSTATPROCESSADO(int AValue);
+    static bool CSTATCANCELADA(int AValue);
+    static bool EHAUTORIZACAO(TqzVersaoDF AVersao, TqzModeloDF AModelo, int AUFCodigo);
+
+    // Schema file for the service kind at the version; empty when none fits.
+    QString GERARNOMEARQSCHEMA(TLAYOUT layOut, double versaoServico);
+    // The 36-digit key of a paper contingency form.
+    QString GERARCHAVECONTINGENCIA(TNFe &FNFe);
+
+    // NFC-e QR-code text and consumer query address, from the NFC-e addresses of the services table.
+    virtual QString GETURLQRCODE(int CUF, TqzTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                                 const QString &Destinatario, TDateTime DataHoraEmissao, double ValorTotalNF,
+                                 double ValorTotalICMS, const QString &DigestValue, double VersaoNFe);
+    virtual QString GETURLCONSULTANFCE(int CUF, TqzTipoAmbiente TipoAmbiente, double VersaoNFe);
+
+    // Checks the batch size, signs and validates every document, then hands the batch to the
+    // web services.
+    bool ENVIAR(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool ENVIAR(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+
+protected:
+    std::unique_ptr<TConfiguracoes> CREATECONFIGURACOES() override;
+    // The web-service sending step; without the web-service clients it fails.
+    virtual bool ENVIARLOTE(const QString &ALote, bool Sincrono, bool Zipado);
+
+private:
+    TQRCodeNFCe::TLerUrl lerUrlNFCe();
+
+    std::unique_ptr<TNotasFiscais> m_notasFiscais;
+};

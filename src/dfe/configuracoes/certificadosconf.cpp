@@ -1,0 +1,106 @@
+#include "dfe/configuracoes/certificadosconf.h"
+
+#include "dfe/configuracoes/configini.h"
+#include "dfe/configuracoes/configuracoes.h"
+#include "dfe/componente/qzdfe.h"
+#include "dfe/configuracoes/strcrypt.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+TDFeSSL *TCertificadosConf::ssl() const
+{
+    TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
+    return dfe ? &dfe->SSL() : nullptr;
+}
+
+void TCertificadosConf::SETURLPFX(const QString &value)
+{
+    if (value == m_urlPFX)
+        return;
+    if (TDFeSSL *s = ssl())
+        s->SETURLPFX(value);
+    m_urlPFX = value;
+}
+
+void TCertificadosConf::SETARQUIVOPFX(const QString &value)
+{
+    if (value == m_arquivoPFX)
+        return;
+    if (TDFeSSL *s = ssl())
+        s->SETARQUIVOPFX(value);
+    m_arquivoPFX = value;
+}
+
+void TCertificadosConf::SETDADOSPFX(const QByteArray &value)
+{
+    if (value == m_dadosPFX)
+        return;
+    if (TDFeSSL *s = ssl())
+        s->SETDADOSPFX(value);
+    m_dadosPFX = value;
+}
+
+void TCertificadosConf::SETNUMEROSERIE(const QString &value)
+{
+    if (value == m_numeroSerie)
+        return;
+    QString limpo = value;
+    limpo.remove(QRegularExpression(QStringLiteral("\\s")));
+    limpo = limpo.toUpper().trimmed();
+    if (TDFeSSL *s = ssl())
+        s->SETNUMEROSERIE(limpo);
+    m_numeroSerie = limpo;
+}
+
+QString TCertificadosConf::Senha() const { return StrCrypt(m_senha, m_k); }
+
+void TCertificadosConf::SETSENHA(const QString &value)
+{
+    if (!m_k.isEmpty() && StrCrypt(value, m_k) == m_senha)
+        return;
+    const QString chave = QTime::currentTime().toString(QStringLiteral("hhmmsszzz"));
+    if (TDFeSSL *s = ssl())
+        s->SETSENHA(value);
+    m_k = chave;
+    m_senha = StrCrypt(value, m_k);
+}
+
+void TCertificadosConf::Assign(const TCertificadosConf &source)
+{
+    SETDADOSPFX(source.m_dadosPFX);
+    SETSENHA(source.Senha());
+    SETNUMEROSERIE(source.m_numeroSerie);
+    SETARQUIVOPFX(source.m_arquivoPFX);
+    SETURLPFX(source.m_urlPFX);
+    VerificarValidade = source.VerificarValidade;
+}
+
+void TCertificadosConf::GravarIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    IniGravar(AIni, dfe, QStringLiteral("URLPFX"), m_urlPFX);
+    IniGravar(AIni, dfe, QStringLiteral("ArquivoPFX"), m_arquivoPFX);
+    IniGravar(AIni, dfe, QStringLiteral("DadosPFX"), QString::fromLatin1(m_dadosPFX.toBase64()));
+    // Without a key of its own the file never carries the password.
+    const QString chave = m_configuracoes->ChaveCryptINI;
+    if (!chave.isEmpty())
+        IniGravar(AIni, dfe, QStringLiteral("Senha"),
+                  QString::fromLatin1(StrCrypt(Senha(), chave).toUtf8().toBase64()));
+    IniGravar(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie);
+    IniGravar(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
+}
+
+void TCertificadosConf::LerIni(QSettings &AIni)
+{
+    const QString dfe = QStringLiteral("DFe");
+    SETURLPFX(IniLerTexto(AIni, dfe, QStringLiteral("URLPFX"), m_urlPFX));
+    SETARQUIVOPFX(IniLerTexto(AIni, dfe, QStringLiteral("ArquivoPFX"), m_arquivoPFX));
+    SETDADOSPFX(QByteArray::fromBase64(IniLerTexto(AIni, dfe, QStringLiteral("DadosPFX"), {}).toLatin1()));
+    QString senha = QString::fromUtf8(QByteArray::fromBase64(IniLerTexto(AIni, dfe, QStringLiteral("Senha"), {}).toLatin1()));
+    if (!m_configuracoes->ChaveCryptINI.isEmpty())
+        senha = StrCrypt(senha, m_configuracoes->ChaveCryptINI);
+    SETSENHA(senha);
+    SETNUMEROSERIE(IniLerTexto(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie));
+    VerificarValidade = IniLerBool(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
+}

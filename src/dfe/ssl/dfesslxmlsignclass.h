@@ -1,0 +1,37 @@
+#pragma once
+// XML-signature back-end of the signing facade, with the text helpers every back-end shares.
+#include "dfe/ssl/dfessltypes.h"
+
+#include <QString>
+
+class TDFeSSL;
+
+class TDFeSSLXmlSignClass {
+public:
+    explicit TDFeSSLXmlSignClass(TDFeSSL *dfeSSL);
+    virtual ~TDFeSSLXmlSignClass();
+    TDFeSSLXmlSignClass(const TDFeSSLXmlSignClass &) = delete;
+    TDFeSSLXmlSignClass &operator=(const TDFeSSLXmlSignClass &) = delete;
+
+    virtual QString ClassName() const { return QStringLiteral("TDFeSSLXmlSignClass"); }
+
+    virtual QString Assinar(const QString &conteudoXML, const QString &docElement, const QString &infElement,
+                            const QString &signatureNode, const QString &selectionNamespaces,
+                            const QString &idSignature, const QString &idAttr);
+    virtual bool Validar(const QString &conteudoXML, const QString &arqSchema, QString &msgErro);
+    virtual bool VerificarAssinatura(const QString &conteudoXML, QString &msgErro, const QString &infElement,
+                                     const QString &signatureNode, const QString &selectionNamespaces,
+                                     const QString &idSignature, const QString &idAttr);
+
+    // Puts the empty signature template in front of the last end tag of docElement.
+    QString ADICIONARSIGNATUREELEMENT(const QString &conteudoXML, bool addX509Data, const QString &docElement,
+                                      const QString &idSignature = {}, const QString &idAttr = {});
+    // Clean-up of a signed output: declaration, line breaks, certificates, blanks in the values.
+    static QString AJUSTARXMLASSINADO(const QString &conteudoXML, const QString &x509DER = {});
+    static TSSLDgst GETSIGNDIGESTALGORITHM(const QString &conteudoXML);
+
+    TDFeSSL *DFeSSL() const { return m_dfeSSL; }
+
+private:
+    TDFeSSL *m_dfeSSL;
+};

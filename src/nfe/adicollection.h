@@ -1,6 +1,0 @@
-#pragma once
-// Additions of an import declaration.
-#include "nfe/adicollectionitem.h"
-#include "nfe/qzcollection.h"
-
-class TadiCollection : public TQzCollection<TadiCollectionItem> {};

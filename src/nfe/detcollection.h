@@ -1,6 +1,0 @@
-#pragma once
-// Items of the document, in item order.
-#include "nfe/detcollectionitem.h"
-#include "nfe/qzcollection.h"
-
-class TDetCollection : public TQzCollection<TDetCollectionItem> {};

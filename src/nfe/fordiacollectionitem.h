@@ -1,9 +1,0 @@
-#pragma once
-// Daily sugar-cane supply (forDia).
-#include "nfe/currency.h"
-
-class TForDiaCollectionItem {
-public:
-    int dia = 0;
-    Currency qtde;
-};

@@ -1,9 +1,0 @@
-#pragma once
-// Interstate ICMS of a fuel.
-#include "nfe/currency.h"
-
-class TICMSInter {
-public:
-    Currency vBCICMSSTDest;
-    Currency vICMSSTDest;
-};

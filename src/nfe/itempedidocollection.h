@@ -1,6 +1,0 @@
-#pragma once
-// Items of a suspension request.
-#include "nfe/itempedidocollectionitem.h"
-#include "nfe/qzcollection.h"
-
-class TitemPedidoCollection : public TQzCollection<TitemPedidoCollectionItem> {};

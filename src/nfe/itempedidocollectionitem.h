@@ -1,9 +1,0 @@
-#pragma once
-// One item of a suspension request: its number in the document and the quantity asked for.
-#include "nfe/currency.h"
-
-class TitemPedidoCollectionItem {
-public:
-    int numItem = 0;
-    Currency qtdeItem;
-};

@@ -1,6 +1,0 @@
-#pragma once
-// Medicines of an item.
-#include "nfe/medcollectionitem.h"
-#include "nfe/qzcollection.h"
-
-class TmedCollection : public TQzCollection<TmedCollectionItem> {};

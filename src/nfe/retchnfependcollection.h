@@ -1,6 +1,0 @@
-#pragma once
-// Keys of pending documents of an event result.
-#include "nfe/qzcollection.h"
-#include "nfe/retchnfependcollectionitem.h"
-
-class TRetchNFePendCollection : public TQzCollection<TRetchNFePendCollectionItem> {};

@@ -1,0 +1,353 @@
+#include "nfe/xml/leitor.h"
+
+#include "nfe/comum/eqzdfeexception.h"
+#include "nfe/comum/auxiliar.h"
+
+#include <QDate>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr int kNiveis = 11;
+
+[[noreturn]] void conteudoInvalido(const QString &tag, const QString &conteudo)
+{
+    throw EQzException(QStringLiteral("Tag <") + tag + QStringLiteral("> com conteúdo inválido. ") + conteudo);
+}
+
+// Part of a date or time text, 1-based as the layouts describe them; read strictly.
+int parte(const QString &tag, const QString &conteudo, int inicio, int tamanho)
+{
+    const QString s = conteudo.mid(inicio - 1, tamanho);
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    if (!ok || s.size() != tamanho)
+        conteudoInvalido(tag, conteudo);
+    return v;
+}
+
+double diasData(const QString &tag, const QString &conteudo, int ano, int mes, int dia)
+{
+    const QDate d(ano, mes, dia);
+    if (!d.isValid() || ano < 1)
+        conteudoInvalido(tag, conteudo);
+    return double(QDate(1899, 12, 30).daysTo(d));
+}
+
+double fracaoHora(const QString &tag, const QString &conteudo, int h, int n, int s)
+{
+    if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59)
+        conteudoInvalido(tag, conteudo);
+    return (h * 3600 + n * 60 + s) / 86400.0;
+}
+
+double lerDecimal(const QString &conteudo)
+{
+    QString s = conteudo.trimmed();
+    if (s.isEmpty())
+        return 0;
+    const bool temPonto = s.contains(QLatin1Char('.'));
+    const bool temVirgula = s.contains(QLatin1Char(','));
+    if (temPonto && temVirgula) {
+        const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('.')), s.lastIndexOf(QLatin1Char(',')));
+        QString r;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] == QLatin1Char('.') || s[i] == QLatin1Char(',')) {
+                if (i == sep)
+                    r.append(QLatin1Char('.'));
+            } else {
+                r.append(s[i]);
+            }
+        }
+        s = r;
+    } else if (temVirgula) {
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+TLeitor::TLeitor()
+{
+    for (int i = 0; i < kNiveis; ++i)
+        Nivel.append(QString());
+}
+
+bool TLeitor::CARREGARARQUIVO(const QString &CaminhoArquivo)
+{
+    QFile f(CaminhoArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EQzException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo + QStringLiteral("\": ")
+                           + f.errorString());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EQzException(QStringLiteral("Não foi possível ler o arquivo \"") + CaminhoArquivo + QStringLiteral("\": ")
+                           + f.errorString());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = decoder(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (texto.endsWith(QLatin1Char('\n')))
+        texto.chop(1);
+    Arquivo.clear();
+    if (!bytes.isEmpty()) {
+        const QStringList linhas = texto.split(QLatin1Char('\n'));
+        for (const QString &l : linhas)
+            Arquivo += l + QStringLiteral("\r\n");
+    }
+    return true;
+}
+
+QString TLeitor::REXTRAI(int nivel, const QString &TagInicio, const QString &TagFim_, int item)
+{
+    if (nivel < 1 || nivel >= kNiveis)
+        throw EQzException(QStringLiteral("Nível de leitura fora do intervalo 1 a 10: ") + QString::number(nivel));
+
+    Nivel[0] = Arquivo;
+    const QString TagFim = TagFim_.trimmed().isEmpty() ? TagInicio : TagFim_;
+    QString texto = Nivel[nivel - 1];
+    QString Result;
+    Grupo.clear();
+
+    const QString fecha = QStringLiteral("</") + TagFim + QLatin1Char('>');
+    for (int i = 1; i < item; ++i) {
+        const qsizetype p = texto.indexOf(fecha);
+        if (p < 0) {
+            texto.clear(); // fewer groups than the occurrence asked for
+            break;
+        }
+        texto = texto.mid(p + fecha.size());
+    }
+
+    qsizetype fim = texto.indexOf(fecha);
+    if (fim >= 0) {
+        fim += fecha.size();
+    } else {
+        const qsizetype p = texto.indexOf(QStringLiteral("</") + TagFim + QLatin1Char(':'));
+        if (p >= 0) {
+            const qsizetype gt = texto.indexOf(QLatin1Char('>'), p);
+            fim = gt >= 0 ? gt + 1 : texto.size();
+        }
+    }
+    if (fim < 0)
+        return Result;
+    texto.truncate(fim);
+
+    qsizetype inicio = texto.indexOf(QLatin1Char('<') + TagInicio + QLatin1Char('>'));
+    if (inicio < 0)
+        inicio = texto.indexOf(QLatin1Char('<') + TagInicio + QLatin1Char(' '));
+    if (inicio < 0)
+        inicio = texto.indexOf(QLatin1Char('<') + TagInicio + QLatin1Char(':'));
+    if (inicio < 0)
+        return Result;
+
+    Result = texto.mid(inicio);
+    qsizetype n = Result.size();
+    while (n > 0 && Result[n - 1].unicode() <= 32)
+        --n;
+    Result.truncate(n);
+    Nivel[nivel] = Result;
+    Grupo = Result;
+    return Result;
+}
+
+QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &TagParada)
+{
+    const QString TAG = TAG_.trimmed().toUpper();
+    const QString upper = Grupo.toUpper();
+    const QString abre = QLatin1Char('<') + TAG + QLatin1Char('>');
+    const QString fecha = QStringLiteral("</") + TAG + QLatin1Char('>');
+
+    // Positions 1-based with 0 for "absent", so the bound comparisons keep their plain meaning.
+    const qsizetype inicio = upper.indexOf(abre) + 1;
+    qsizetype limite;
+    if (!TagParada.trimmed().isEmpty()) {
+        limite = upper.indexOf(QLatin1Char('<') + TagParada.trimmed().toUpper() + QLatin1Char('>')) + 1;
+        if (limite == 0)
+            limite = inicio;
+    } else {
+        limite = upper.indexOf(fecha) + 1;
+    }
+
+    QString conteudo;
+    if (limite >= inicio && limite > 0) {
+        qsizetype de;
+        if (inicio > 0)
+            de = inicio - 1 + abre.size();
+        else // a tag with attributes: its content starts after the last '>' before the bound
+            de = upper.lastIndexOf(QLatin1Char('>'), limite - 2) + 1;
+        const qsizetype ate = de > 0 ? upper.indexOf(fecha, de) : -1;
+        if (de > 0 && ate >= de)
+            conteudo = Grupo.mid(de, ate - de).trimmed();
+    }
+
+    switch (Tipo) {
+    case TCSTR:
+        return REVERTERFILTROTEXTOXML(conteudo);
+    case TCESP:
+        return conteudo;
+    case TCINT: {
+        bool ok = false;
+        const int v = QzSoNumeros(conteudo).toInt(&ok);
+        return ok ? v : 0;
+    }
+    case TCINT64: {
+        bool ok = false;
+        const qint64 v = QzSoNumeros(conteudo).toLongLong(&ok);
+        return ok ? v : qint64(0);
+    }
+    case TCDE2: case TCDE3: case TCDE4: case TCDE5: case TCDE6: case TCDE7: case TCDE8: case TCDE10: {
+        if (!FloatIsIntString)
+            return lerDecimal(conteudo);
+        const int casas = QzDecimaisDoTipo(Tipo);
+        QString d = QzSoNumeros(conteudo);
+        if (d.isEmpty())
+            return 0.0;
+        if (d.size() <= casas)
+            d = QString(casas + 1 - d.size(), QLatin1Char('0')) + d;
+        bool ok = false;
+        const double v = (d.left(d.size() - casas) + QLatin1Char('.') + d.right(casas)).toDouble(&ok);
+        return ok ? v : 0.0;
+    }
+    case TCDAT:
+        if (conteudo.isEmpty())
+            return 0.0;
+        return diasData(TAG, conteudo, parte(TAG, conteudo, 1, 4), parte(TAG, conteudo, 6, 2),
+                        parte(TAG, conteudo, 9, 2));
+    case TCDATCFE:
+        if (conteudo.isEmpty())
+            return 0.0;
+        return diasData(TAG, conteudo, parte(TAG, conteudo, 1, 4), parte(TAG, conteudo, 5, 2),
+                        parte(TAG, conteudo, 7, 2));
+    case TCDATVCTO:
+        if (conteudo.isEmpty())
+            return 0.0;
+        return diasData(TAG, conteudo, parte(TAG, conteudo, 7, 4), parte(TAG, conteudo, 4, 2),
+                        parte(TAG, conteudo, 1, 2));
+    case TCDATBOL:
+        if (conteudo.isEmpty())
+            return 0.0;
+        return diasData(TAG, conteudo, parte(TAG, conteudo, 5, 4), parte(TAG, conteudo, 3, 2),
+                        parte(TAG, conteudo, 1, 2));
+    case TCDATHOR: {
+        if (conteudo.isEmpty())
+            return 0.0;
+        double dias;
+        int h0;
+        if (conteudo.contains(QLatin1Char('/'))) {
+            dias = diasData(TAG, conteudo, parte(TAG, conteudo, 7, 4), parte(TAG, conteudo, 4, 2),
+                            parte(TAG, conteudo, 1, 2));
+            const QChar c11 = conteudo.size() >= 11 ? conteudo[10] : QChar();
+            h0 = (c11 == QLatin1Char('T') || c11 == QLatin1Char(' ')) ? 12 : 11;
+        } else {
+            dias = diasData(TAG, conteudo, parte(TAG, conteudo, 1, 4), parte(TAG, conteudo, 6, 2),
+                            parte(TAG, conteudo, 9, 2));
+            h0 = 12;
+        }
+        const int h = parte(TAG, conteudo, h0, 2);
+        const int n = parte(TAG, conteudo, h0 + 3, 2);
+        bool ok = false;
+        const QString ss = conteudo.mid(h0 + 5, 2);
+        int s = ss.toInt(&ok);
+        if (!ok || ss.size() != 2)
+            s = 0;
+        return dias + fracaoHora(TAG, conteudo, h, n, s);
+    }
+    case TCHOR:
+        if (conteudo.isEmpty())
+            return 0.0;
+        return fracaoHora(TAG, conteudo, parte(TAG, conteudo, 1, 2), parte(TAG, conteudo, 4, 2),
+                          parte(TAG, conteudo, 7, 2));
+    case TCHORCFE:
+        if (conteudo.isEmpty())
+            return 0.0;
+        return fracaoHora(TAG, conteudo, parte(TAG, conteudo, 1, 2), parte(TAG, conteudo, 3, 2),
+                          parte(TAG, conteudo, 5, 2));
+    case TCDATHORCFE:
+        if (conteudo.isEmpty())
+            return 0.0;
+        return diasData(TAG, conteudo, parte(TAG, conteudo, 1, 4), parte(TAG, conteudo, 5, 2),
+                        parte(TAG, conteudo, 7, 2))
+               + fracaoHora(TAG, conteudo, parte(TAG, conteudo, 9, 2), parte(TAG, conteudo, 11, 2),
+                            parte(TAG, conteudo, 13, 2));
+    case TCBOOLSTR:
+    case TCSTRORIG:
+    case TCNUMSTR:
+    case TCDE1:
+        break;
+    }
+    conteudoInvalido(TAG, conteudo);
+}
+
+QString TLeitor::RCAMPOCNPJCPF(const QString &TagParada)
+{
+    const QString cnpj = RCAMPO(TCSTR, QStringLiteral("CNPJ"), TagParada).toString();
+    if (!cnpj.isEmpty())
+        return cnpj;
+    return RCAMPO(TCSTR, QStringLiteral("CPF"), TagParada).toString();
+}
+
+qsizetype TLeitor::POSATRIBUTO(const QString &Atributo, const QString &TagGrupo) const
+{
+    // 0-based index just after the matched name (and its "=" or blank), or -1.
+    auto busca = [&](qsizetype de, qsizetype &inicio) -> qsizetype {
+        if (!Atributo.endsWith(QLatin1Char('='))) {
+            inicio = Grupo.indexOf(Atributo + QLatin1Char('='), de);
+            if (inicio < 0)
+                inicio = Grupo.indexOf(Atributo + QLatin1Char(' '), de);
+            return inicio >= 0 ? inicio + Atributo.size() + 1 : -1;
+        }
+        inicio = Grupo.indexOf(Atributo, de);
+        return inicio >= 0 ? inicio + Atributo.size() : -1;
+    };
+    qsizetype inicio = -1;
+    qsizetype p = busca(0, inicio);
+    if (!TagGrupo.isEmpty()) {
+        const qsizetype pg = Grupo.indexOf(TagGrupo);
+        if (pg >= 0 && inicio >= 0 && inicio < pg)
+            p = busca(pg, inicio);
+    }
+    return p;
+}
+
+QVariant TLeitor::RATRIBUTO(const QString &Atributo_, const QString &TagGrupo_)
+{
+    const QString Atributo = Atributo_.trimmed();
+    const QString TagGrupo = TagGrupo_.trimmed();
+    if (Atributo.isEmpty())
+        return QString();
+    const qsizetype p = POSATRIBUTO(Atributo, TagGrupo);
+    if (p < 0)
+        return QString();
+    const QString resto = Grupo.mid(p);
+    const qsizetype aspasDuplas = resto.indexOf(QLatin1Char('"'));
+    const qsizetype aspasSimples = resto.indexOf(QLatin1Char('\''));
+    QChar aspa;
+    qsizetype abre;
+    if (aspasDuplas >= 0 && (aspasSimples < 0 || aspasDuplas < aspasSimples)) {
+        aspa = QLatin1Char('"');
+        abre = aspasDuplas;
+    } else if (aspasSimples >= 0) {
+        aspa = QLatin1Char('\'');
+        abre = aspasSimples;
+    } else {
+        return QString();
+    }
+    const QString depois = resto.mid(abre + 1).trimmed();
+    const qsizetype fecha = depois.indexOf(aspa);
+    const QString valor = fecha >= 0 ? depois.left(fecha) : depois;
+    return REVERTERFILTROTEXTOXML(valor);
+}
+
+int TLeitor::POSLAST(const QString &SubStr, const QString &S)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    return int(S.lastIndexOf(SubStr) + 1);
+}
