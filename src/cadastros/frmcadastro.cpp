@@ -10,6 +10,7 @@
 #include "platform/keypreview.h"
 #include "platform/messageservice.h"
 #include "platform/query.h"
+#include "platform/transactionscope.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -499,20 +500,15 @@ void TFrmCadastro::menuimp2Click()
 void TFrmCadastro::SALVAREMTRANSACAO(const std::function<void()> &detalhes)
 {
     TConnection *con = dm_global ? dm_global->ZConnection1 : TConnection::Default();
-    const bool propria = con && !con->InTransaction();
-    if (propria)
-        con->StartTransaction();
-    try {
+    auto salvar = [&] {
         TFrmCadastro::btSalvarClick();
         if (detalhes)
             detalhes();
-        if (propria)
-            con->Commit();
-    } catch (...) {
-        if (propria)
-            con->Rollback();
-        throw;
-    }
+    };
+    if (con)
+        RunInTransaction(*con, salvar);
+    else
+        salvar();
 }
 
 void TFrmCadastro::SALVOU(const QString &chave)

@@ -7,6 +7,7 @@
 #include "platform/edatabaseerror.h"
 #include "platform/field.h"
 #include "platform/query.h"
+#include "platform/transactionscope.h"
 #include "platform/updatesql.h"
 
 #include <QBuffer>
@@ -914,20 +915,16 @@ int Tdm_pdv::ADICIONAPRODUTOVENDA(int PIDDOCUMENTO, const QVariant &PIDATENDENTE
 void Tdm_pdv::EmTransacao(const std::function<void()> &trabalho)
 {
     TConnection *conexao = dm_global->ZConnection1;
-    if (conexao->InTransaction()) {
-        trabalho();
-        return;
-    }
-    conexao->StartTransaction();
+    const bool propria = !conexao->InTransaction();
     try {
-        trabalho();
-        conexao->Commit();
+        RunInTransaction(*conexao, trabalho);
     } catch (...) {
-        try {
-            conexao->Rollback();
-            RessincronizarVenda();
-        } catch (...) {
-            // the original failure is the one the caller reports
+        if (propria) {
+            try {
+                RessincronizarVenda();
+            } catch (...) {
+                // the original failure is the one the caller reports
+            }
         }
         throw;
     }

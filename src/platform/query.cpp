@@ -1,9 +1,11 @@
 #include "platform/query.h"
 
+
 #include "platform/connection.h"
 #include "platform/datasource.h"
 #include "platform/edatabaseerror.h"
 #include "platform/sqlparser.h"
+#include "platform/transactionscope.h"
 #include "platform/updatesql.h"
 
 #include <QRegularExpression>
@@ -446,24 +448,7 @@ void TQuery::ApplyRecord(TUpdateKind kind, TRecord &record)
 
 void TQuery::RunInTransaction(const std::function<void()> &work, bool *ownTransaction)
 {
-    TConnection &conn = CheckedConnection();
-    if (conn.InTransaction()) {
-        *ownTransaction = false;
-        work();
-        return;
-    }
-    *ownTransaction = true;
-    conn.StartTransaction();
-    try {
-        work();
-        conn.Commit();
-    } catch (...) {
-        try {
-            conn.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    *ownTransaction = ::RunInTransaction(CheckedConnection(), work);
 }
 
 void TQuery::WhenTransactionEnds(const std::function<void(bool)> &callback)
