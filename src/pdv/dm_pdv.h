@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "nfe/currency.h"
+
 class TDataSet;
 class TDataSource;
 class TField;
@@ -105,6 +107,22 @@ public:
     // Opens the terminal's open cash session (q_pdv_caixa) for the session terminal and company.
     void ABRIRCAIXAATUAL();
 
+    // ---- receipt of the current sale (dm_pdv_recebimento.cpp)
+    // What the payment screen hands over: the amounts it shows, its card receipts, the answer to
+    // freeing the table, and the amount of each payment line as it holds it (by item; a card line
+    // counts at the value the terminal approved). Lines not listed count at their stored value.
+    struct TRecebimento {
+        Currency total;
+        Currency valorRecebido;
+        Currency troco;
+        QString comprovante;
+        bool liberarMesa = false;
+        QHash<int, Currency> valoresLinhas;
+    };
+    // Writes the received sale, its stock movement and, per payment line and installment, the
+    // receivable, the cash-book entry and their link, in one transaction.
+    void GRAVARRECEBIMENTO(const TRecebimento &recebimento);
+
     // ---- prints
     void IMPRESSAOVENDA(int PIDMOVIMENTO, bool PRINTPREVIEW, const QString &PVIA);
     void IMPRESSAOCAIXA(int PIDPDV_CAIXA, int OPCAO);
@@ -138,6 +156,11 @@ private:
     void Imprimir(TImpressao &impressao, const QString &prefixoLogo);
     QString Relatorio(const QString &nome) const;
     bool m_calculando = false;
+
+    // receipt (dm_pdv_recebimento.cpp)
+    void GravarParcelas(const TRecebimento &recebimento, const QDateTime &agora);
+    TQuery *m_spEstoqueMov = nullptr;
+    TQuery *m_spContaCredito = nullptr;
 };
 
 extern Tdm_pdv *dm_pdv;
