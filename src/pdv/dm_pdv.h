@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "nfe/currency.h"
+#include "platform/base/currency.h"
 
 class TDataSet;
 class TDataSource;

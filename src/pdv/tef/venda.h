@@ -3,7 +3,7 @@
 // sale total it was given, discount and surcharge totals and the payment lines. It is kept in
 // "Venda.ini" in the program folder so that operation numbers continue across runs and the lines
 // taken so far survive a program that died in the middle of a payment.
-#include "nfe/currency.h"
+#include "platform/base/currency.h"
 
 #include <QDate>
 #include <QDateTime>
