@@ -174,6 +174,17 @@ TEST_F(Http, ProxyIsUsedWhenSet)
     EXPECT_FALSE(msg.contains(QStringLiteral("segredo-do-proxy")));
 }
 
+TEST_F(Http, AnOptionTheTransportRefusesStopsTheCallBeforeSending)
+{
+    // libcurl refuses a port above 65535: the call raises instead of going out without the proxy.
+    ssl.ProxyHost = QStringLiteral("127.0.0.1");
+    ssl.ProxyPort = QStringLiteral("70000");
+    QString xml = QStringLiteral("<a/>");
+    const QString msg = messageOf([&] { ssl.ENVIAR(xml, server.url(QStringLiteral("/echo")), kAction); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("Falha ao configurar a conexão HTTP (PROXYPORT)"))) << msg.toStdString();
+    EXPECT_EQ(ssl.GETHTTPRESULTCODE(), 0);
+}
+
 TEST_F(Http, SendThreadBoundsTheWait)
 {
     ssl.TimeOutPorThread = true;

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -28,6 +29,7 @@ struct Transferencia {
     STACK_OF(X509) *cadeia = nullptr;
     QByteArray arquivoCA;
     bool caFalhou = false;
+    bool cadeiaFalhou = false;
     // Idle bound: no byte moved for this long ends the call.
     long tempoLimiteMs = 5000;
     curl_off_t ultimoTotal = -1;
@@ -88,8 +90,13 @@ CURLcode configurarTls(CURL *, void *sslctx, void *userdata)
     if (t->cert && t->chave) {
         if (SSL_CTX_use_certificate(ctx, t->cert) != 1 || SSL_CTX_use_PrivateKey(ctx, t->chave) != 1)
             return CURLE_SSL_CERTPROBLEM;
-        for (int i = 0; t->cadeia && i < sk_X509_num(t->cadeia); ++i)
-            SSL_CTX_add1_chain_cert(ctx, sk_X509_value(t->cadeia, i));
+        for (int i = 0; t->cadeia && i < sk_X509_num(t->cadeia); ++i) {
+            // A chain the server cannot follow fails the handshake later with a vaguer error.
+            if (SSL_CTX_add1_chain_cert(ctx, sk_X509_value(t->cadeia, i)) != 1) {
+                t->cadeiaFalhou = true;
+                return CURLE_SSL_CERTPROBLEM;
+            }
+        }
     }
     return CURLE_OK;
 }
@@ -177,15 +184,13 @@ void TDFeHttpOpenSSL::Execute()
     t.chave = cfg.chave;
     t.cadeia = cfg.cadeia;
 
-    CURL *curl = curl_easy_init();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    CURL *curl = handle.get();
     if (!curl) {
         m_lastError = QStringLiteral("Falha ao iniciar a conexão HTTP");
         throw EQzDFeException(m_lastError);
     }
     char erroDetalhe[CURL_ERROR_SIZE] = {};
-    curl_slist *cab = nullptr;
-    const QByteArray url = URL.toUtf8();
-    const QByteArray metodo = Method.isEmpty() ? QByteArrayLiteral("GET") : Method.toUpper().toLatin1();
     QList<QByteArray> linhas;
     if (!MimeType.isEmpty())
         linhas << "Content-Type: " + MimeType.toUtf8();
@@ -194,63 +199,85 @@ void TDFeHttpOpenSSL::Execute()
     for (const auto &h : HeaderReq)
         linhas << h.first + ": " + h.second;
     linhas << QByteArrayLiteral("Expect:");
-    for (const QByteArray &l : linhas)
-        cab = curl_slist_append(cab, l.constData());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> cab(nullptr, &curl_slist_free_all);
+    for (const QByteArray &l : linhas) {
+        curl_slist *nova = curl_slist_append(cab.get(), l.constData());
+        if (!nova) {
+            m_lastError = QStringLiteral("Falha ao montar os cabeçalhos HTTP");
+            throw EQzDFeException(m_lastError);
+        }
+        cab.release();
+        cab.reset(nova);
+    }
 
+    const QByteArray url = URL.toUtf8();
+    const QByteArray metodo = Method.isEmpty() ? QByteArrayLiteral("GET") : Method.toUpper().toLatin1();
     const QByteArray proxyHost = cfg.proxyHost.trimmed().toUtf8();
     const QByteArray proxyUser = cfg.proxyUser.toUtf8();
     const QByteArray proxyPass = cfg.proxyPass.toUtf8();
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erroDetalhe);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cab);
+    // An option libcurl refuses (https-only, verification, the client certificate hook) must
+    // never be lost silently: the call stops before anything is sent.
+    auto opcao = [&](CURLoption o, auto valor, const char *nome) {
+        const CURLcode c = curl_easy_setopt(curl, o, valor);
+        if (c != CURLE_OK) {
+            InternalErrorCode = int(c);
+            m_lastError = QStringLiteral("Falha ao configurar a conexão HTTP (%1): %2")
+                              .arg(QString::fromLatin1(nome), QString::fromUtf8(curl_easy_strerror(c)));
+            throw EQzDFeException(m_lastError);
+        }
+    };
+
+    opcao(CURLOPT_URL, url.constData(), "URL");
+    opcao(CURLOPT_PROTOCOLS_STR, "https", "PROTOCOLS_STR");
+    opcao(CURLOPT_NOSIGNAL, 1L, "NOSIGNAL");
+    opcao(CURLOPT_ERRORBUFFER, erroDetalhe, "ERRORBUFFER");
+    opcao(CURLOPT_HTTPHEADER, cab.get(), "HTTPHEADER");
     if (metodo == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, DataReq.constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(DataReq.size()));
+        opcao(CURLOPT_POST, 1L, "POST");
+        opcao(CURLOPT_POSTFIELDS, DataReq.constData(), "POSTFIELDS");
+        opcao(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(DataReq.size()), "POSTFIELDSIZE_LARGE");
     } else if (metodo != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, metodo.constData());
+        opcao(CURLOPT_CUSTOMREQUEST, metodo.constData(), "CUSTOMREQUEST");
         if (!DataReq.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, DataReq.constData());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(DataReq.size()));
+            opcao(CURLOPT_POSTFIELDS, DataReq.constData(), "POSTFIELDS");
+            opcao(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(DataReq.size()), "POSTFIELDSIZE_LARGE");
         }
     }
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION,
-                     cfg.sslType == LT_TLSv1_3 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &configurarTls);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &t);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(t.tempoLimiteMs));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progresso);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &escrever);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &cabecalho);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    opcao(CURLOPT_SSL_VERIFYPEER, 1L, "SSL_VERIFYPEER");
+    opcao(CURLOPT_SSL_VERIFYHOST, 2L, "SSL_VERIFYHOST");
+    opcao(CURLOPT_SSLVERSION, long(cfg.sslType == LT_TLSv1_3 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2),
+          "SSLVERSION");
+    opcao(CURLOPT_SSL_CTX_FUNCTION, &configurarTls, "SSL_CTX_FUNCTION");
+    opcao(CURLOPT_SSL_CTX_DATA, static_cast<void *>(&t), "SSL_CTX_DATA");
+    opcao(CURLOPT_CONNECTTIMEOUT_MS, long(t.tempoLimiteMs), "CONNECTTIMEOUT_MS");
+    opcao(CURLOPT_NOPROGRESS, 0L, "NOPROGRESS");
+    opcao(CURLOPT_XFERINFOFUNCTION, &progresso, "XFERINFOFUNCTION");
+    opcao(CURLOPT_XFERINFODATA, static_cast<void *>(&t), "XFERINFODATA");
+    opcao(CURLOPT_WRITEFUNCTION, &escrever, "WRITEFUNCTION");
+    opcao(CURLOPT_WRITEDATA, static_cast<void *>(&t), "WRITEDATA");
+    opcao(CURLOPT_HEADERFUNCTION, &cabecalho, "HEADERFUNCTION");
+    opcao(CURLOPT_HEADERDATA, static_cast<void *>(&t), "HEADERDATA");
     if (!proxyHost.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
+        opcao(CURLOPT_PROXY, proxyHost.constData(), "PROXY");
         bool ok = false;
         const long porta = cfg.proxyPort.trimmed().toLong(&ok);
         if (ok && porta > 0)
-            curl_easy_setopt(curl, CURLOPT_PROXYPORT, porta);
+            opcao(CURLOPT_PROXYPORT, porta, "PROXYPORT");
         if (!proxyUser.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPass.constData());
+            opcao(CURLOPT_PROXYUSERNAME, proxyUser.constData(), "PROXYUSERNAME");
+            opcao(CURLOPT_PROXYPASSWORD, proxyPass.constData(), "PROXYPASSWORD");
         }
     } else {
         // Only the proxy configured here is used, never one from the environment.
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        opcao(CURLOPT_PROXY, "", "PROXY");
     }
 
     const CURLcode r = curl_easy_perform(curl);
     long codigo = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(cab);
+    handle.reset();
+    cab.reset();
 
     HTTPResultCode = int(codigo);
     if (r == CURLE_OK)
@@ -266,6 +293,8 @@ void TDFeHttpOpenSSL::Execute()
         m_lastError = QString::fromUtf8(curl_easy_strerror(r));
         if (t.caFalhou)
             m_lastError += QStringLiteral(": arquivo de certificados CA inválido: ") + cfg.arquivoCA;
+        else if (t.cadeiaFalhou)
+            m_lastError += QStringLiteral(": cadeia do certificado digital recusada");
         else if (erroDetalhe[0])
             m_lastError += QStringLiteral(": ") + QString::fromUtf8(erroDetalhe).trimmed();
     }
