@@ -180,6 +180,32 @@ TEST_F(XmlSign, ForgedSignatureValueFails)
     EXPECT_FALSE(msg.isEmpty());
 }
 
+TEST_F(XmlSign, DuplicateIdIsRefused)
+{
+    // A second element with the signed Id: the signature still matches the first, while a reader
+    // might take the other one. Neither verifying nor signing accepts such a text.
+    const QString signedXml = ssl.ASSINAR(kInut, QStringLiteral("inutNFe"), QStringLiteral("infInut"));
+    const QString copia = QStringLiteral("<infInut Id=\"ID35261122233300018165001000000001000000001\"><tpAmb>1</tpAmb>"
+                                         "<nNFIni>900</nNFIni></infInut>");
+    const struct {
+        const char *caso;
+        QString texto;
+    } casos[] = {
+        {"copy after the signature", QString(signedXml).replace(QStringLiteral("</inutNFe>"), copia + QStringLiteral("</inutNFe>"))},
+        {"copy nested in the signature",
+         QString(signedXml).replace(QStringLiteral("</Signature>"), QStringLiteral("<Object>") + copia + QStringLiteral("</Object></Signature>"))},
+    };
+    QString msg;
+    ASSERT_TRUE(ssl.VERIFICARASSINATURA(signedXml, msg, QStringLiteral("infInut"))) << msg.toStdString();
+    for (const auto &c : casos) {
+        EXPECT_FALSE(ssl.VERIFICARASSINATURA(c.texto, msg, QStringLiteral("infInut"))) << c.caso;
+        EXPECT_TRUE(msg.contains(QStringLiteral("repetido"))) << c.caso << ": " << msg.toStdString();
+    }
+    const QString duplo = QString(kInut).replace(QStringLiteral("</inutNFe>"), copia + QStringLiteral("</inutNFe>"));
+    EXPECT_TRUE(messageOf([&] { ssl.ASSINAR(duplo, QStringLiteral("inutNFe"), QStringLiteral("infInut")); })
+                    .contains(QStringLiteral("repetido")));
+}
+
 TEST_F(XmlSign, DeclarationKeptAndHookMayReplaceTheSigning)
 {
     const QString noDecl = kInut.mid(kInut.indexOf(QStringLiteral("?>")) + 2);

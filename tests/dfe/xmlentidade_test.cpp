@@ -58,10 +58,14 @@ TEST(XmlEntidade, ExternalEntitiesAndDtdAreNeverRead)
                                           QStringLiteral("&e;"))},
         {"external DTD", inutilizacao(QStringLiteral("<!DOCTYPE inutNFe SYSTEM \"") + dtd + QStringLiteral("\">"),
                                       QStringLiteral("&e;"))},
+        // An internal entity: refused with the rest, nothing of the parse is left behind (leak check).
+        {"internal entity", inutilizacao(QStringLiteral("<!DOCTYPE inutNFe [<!ENTITY e \"65\">]>"), QStringLiteral("&e;"))},
     };
     for (const auto &c : casos) {
         QString msg;
         EXPECT_FALSE(ssl.VALIDAR(c.xml, kSchemas + QStringLiteral("inutNFe_v4.00.xsd"), msg)) << c.nome;
+        EXPECT_TRUE(msg.contains(QStringLiteral("DOCTYPE")) || msg.contains(QStringLiteral("XML inválido")))
+            << c.nome << ": " << msg.toStdString();
         EXPECT_FALSE(msg.contains(kMarca)) << c.nome << ": " << msg.toStdString();
         EXPECT_FALSE(ssl.VERIFICARASSINATURA(c.xml, msg, QStringLiteral("infInut"))) << c.nome;
         EXPECT_FALSE(msg.contains(kMarca)) << c.nome << ": " << msg.toStdString();

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -57,9 +58,20 @@ using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
 DocPtr lerDocumento(const QByteArray &utf8, Erros &erros)
 {
     ColetorDeErros coletor(erros);
-    // Forced UTF-8 (the text came from a Unicode string); no network, no entity expansion.
-    return DocPtr(xmlReadMemory(utf8.constData(), int(utf8.size()), "documento.xml", "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOWARNING));
+    // Own parser context, freed on every path. Forced UTF-8 (the text came from a Unicode string);
+    // no network, no entity expansion.
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctx(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    if (!ctx)
+        return nullptr;
+    DocPtr doc(xmlCtxtReadMemory(ctx.get(), utf8.constData(), int(utf8.size()), "documento.xml", "UTF-8",
+                                 XML_PARSE_NONET | XML_PARSE_NOWARNING));
+    // The fiscal layouts never declare a document type: one could only bring entities, whose
+    // references neither the schema check nor the signature may meet.
+    if (doc && (doc->intSubset || doc->extSubset)) {
+        erros.linhas << QStringLiteral("Documento com declaração de tipo (DOCTYPE/ENTITY) não é aceito");
+        doc.reset();
+    }
+    return doc;
 }
 
 bool nomeIgual(const xmlNode *n, const char *nome)
@@ -91,20 +103,44 @@ void percorrer(xmlNode *n, F &&f)
     }
 }
 
-xmlNode *elementoPorId(xmlDoc *doc, const QString &id, const QString &idAttr)
+// The element carrying the Id; *duplicado is set when another element carries the same value
+// (a reference to it would be ambiguous: which one was signed?).
+xmlNode *elementoPorId(xmlDoc *doc, const QString &id, const QString &idAttr, bool *duplicado = nullptr)
 {
     const QByteArray attr = (idAttr.isEmpty() ? QStringLiteral("Id") : idAttr).toUtf8();
     const QByteArray valor = id.toUtf8();
     xmlNode *achado = nullptr;
+    int vezes = 0;
     percorrer(xmlDocGetRootElement(doc), [&](xmlNode *n) {
-        if (achado)
-            return;
         xmlChar *v = xmlGetProp(n, BAD_CAST attr.constData());
-        if (v && xmlStrcmp(v, BAD_CAST valor.constData()) == 0)
+        if (v && xmlStrcmp(v, BAD_CAST valor.constData()) == 0 && ++vezes == 1)
             achado = n;
         xmlFree(v);
     });
+    if (duplicado)
+        *duplicado = vezes > 1;
     return achado;
+}
+
+// The first Id value carried by two elements, or empty.
+QString idRepetido(xmlDoc *doc, const QString &idAttr)
+{
+    const QByteArray attr = (idAttr.isEmpty() ? QStringLiteral("Id") : idAttr).toUtf8();
+    QSet<QString> vistos;
+    QString repetido;
+    percorrer(xmlDocGetRootElement(doc), [&](xmlNode *n) {
+        if (!repetido.isEmpty())
+            return;
+        xmlChar *v = xmlGetProp(n, BAD_CAST attr.constData());
+        if (v) {
+            const QString id = QString::fromUtf8(reinterpret_cast<const char *>(v));
+            if (vistos.contains(id))
+                repetido = id;
+            vistos.insert(id);
+        }
+        xmlFree(v);
+    });
+    return repetido;
 }
 
 QString texto(xmlNode *n)
@@ -192,18 +228,14 @@ bool canonicoSuportado(const QString &alg, bool &comComentarios)
     return comComentarios || alg == QLatin1String("http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
 }
 
-// Parsed schemas are kept for the life of the process: the fiscal schemas are large.
-xmlSchema *schemaDoArquivo(const QString &arquivo, QString &erro)
+// Parsed schemas are kept for the life of the process: the fiscal schemas are large. Callers
+// share ownership, so a schema replaced in the cache (its file changed) lives on while in use.
+using SchemaPtr = std::shared_ptr<xmlSchema>;
+
+SchemaPtr schemaDoArquivo(const QString &arquivo, QString &erro)
 {
-    struct Cache : std::map<QString, std::pair<QDateTime, xmlSchema *>> {
-        ~Cache()
-        {
-            for (auto &e : *this)
-                xmlSchemaFree(e.second.second);
-        }
-    };
     static std::mutex trava;
-    static Cache cache;
+    static std::map<QString, std::pair<QDateTime, SchemaPtr>> cache;
     const QFileInfo info(arquivo);
     const QString chave = info.absoluteFilePath();
     std::lock_guard<std::mutex> guard(trava);
@@ -211,14 +243,15 @@ xmlSchema *schemaDoArquivo(const QString &arquivo, QString &erro)
     if (it != cache.end() && it->second.first == info.lastModified())
         return it->second.second;
     Erros erros;
-    xmlSchema *schema = nullptr;
+    SchemaPtr schema;
     {
         ColetorDeErros coletor(erros);
         const QByteArray caminho = QFile::encodeName(chave);
         xmlSchemaParserCtxt *pctx = xmlSchemaNewParserCtxt(caminho.constData());
         if (pctx) {
             xmlSchemaSetParserStructuredErrors(pctx, &Erros::coletar, &erros);
-            schema = xmlSchemaParse(pctx);
+            if (xmlSchema *s = xmlSchemaParse(pctx))
+                schema = SchemaPtr(s, &xmlSchemaFree);
             xmlSchemaFreeParserCtxt(pctx);
         }
     }
@@ -226,8 +259,6 @@ xmlSchema *schemaDoArquivo(const QString &arquivo, QString &erro)
         erro = QStringLiteral("Erro ao ler o schema %1: %2").arg(arquivo, erros.linhas.join(QStringLiteral("\n")));
         return nullptr;
     }
-    if (it != cache.end())
-        xmlSchemaFree(it->second.second);
     cache[chave] = {info.lastModified(), schema};
     return schema;
 }
@@ -309,9 +340,13 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString
         throw EQzDFeException(QStringLiteral("Erro ao assinar: elemento Signature não encontrado"));
 
     const QString uri = atributo(reference, "URI");
-    xmlNode *alvo = uri.isEmpty() ? xmlDocGetRootElement(doc.get()) : elementoPorId(doc.get(), uri.mid(1), idAttr);
+    bool duplicado = false;
+    xmlNode *alvo = uri.isEmpty() ? xmlDocGetRootElement(doc.get())
+                                  : elementoPorId(doc.get(), uri.mid(1), idAttr, &duplicado);
     if (!alvo)
         throw EQzDFeException(QStringLiteral("Erro ao assinar: elemento com Id \"%1\" não encontrado").arg(uri.mid(1)));
+    if (duplicado)
+        throw EQzDFeException(QStringLiteral("Erro ao assinar: Id \"%1\" repetido no documento").arg(uri.mid(1)));
 
     const TSSLDgst dgst = ssl->SSLDgst == dgstSHA256 || ssl->SSLDgst == dgstSHA512 ? ssl->SSLDgst : dgstSHA1;
     const QByteArray digest = crypt->CalcHash(canonizar(doc.get(), alvo, sig, false), dgst, false);
@@ -329,7 +364,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString
 bool TDFeSSLXmlSignLibXml2::Validar(const QString &conteudoXML, const QString &arqSchema, QString &msgErro)
 {
     QString erroSchema;
-    xmlSchema *schema = schemaDoArquivo(arqSchema, erroSchema);
+    const SchemaPtr schema = schemaDoArquivo(arqSchema, erroSchema);
     if (!schema) {
         msgErro = erroSchema;
         return false;
@@ -340,7 +375,7 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString &conteudoXML, const QString &a
         msgErro = QStringLiteral("XML inválido\n") + erros.linhas.join(QStringLiteral("\n"));
         return false;
     }
-    xmlSchemaValidCtxt *vctx = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaValidCtxt *vctx = xmlSchemaNewValidCtxt(schema.get());
     if (!vctx) {
         msgErro = QStringLiteral("Erro ao criar o validador do schema");
         return false;
@@ -367,6 +402,11 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString &conteudoXML, QStr
     DocPtr doc = lerDocumento(conteudoXML.toUtf8(), erros);
     if (!doc) {
         msgErro = QStringLiteral("XML inválido\n") + erros.linhas.join(QStringLiteral("\n"));
+        return false;
+    }
+    const QString repetido = idRepetido(doc.get(), idAttr);
+    if (!repetido.isEmpty()) {
+        msgErro = QStringLiteral("Assinatura inválida: Id \"%1\" repetido no documento").arg(repetido);
         return false;
     }
 
