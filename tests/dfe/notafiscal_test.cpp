@@ -293,6 +293,59 @@ TEST_F(NotaFiscalTest, CarregaDocumentosDeTextoEDeArquivo)
     EXPECT_THROW(col.LOADFROMFILE(dir.filePath(QStringLiteral("nao-existe.xml"))), EQzNFeException);
 }
 
+TEST_F(NotaFiscalTest, LeituraRecusadaNaoDeixaDocumentoPelaMetade)
+{
+    NotaFiscal &a = novaNFCe();
+    a.GERARXML();
+    const QString xa = a.XMLOriginal();
+    const QString nome = a.NFe().Emit->xNome;
+    qz.NotasFiscais().Clear();
+    TNotasFiscais &col = qz.NotasFiscais();
+    ASSERT_TRUE(col.LOADFROMSTRING(xa));
+    const QString semDeclaracao = xa.mid(xa.indexOf(QStringLiteral("<NFe")));
+    auto trocado = [&](const QString &de, const QString &para) {
+        QString t = semDeclaracao;
+        t.replace(de, para);
+        return t;
+    };
+
+    const struct {
+        const char *caso;
+        QString texto;
+        const char *mensagem;
+    } casos[] = {
+        {"outro namespace", trocado(QStringLiteral("http://www.portalfiscal.inf.br/nfe"), QStringLiteral("urn:outro")),
+         "namespace da NF-e"},
+        {"sem namespace", trocado(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""), QString()),
+         "namespace da NF-e"},
+        {"caractere nulo", trocado(nome, nome + QChar(0)), "caractere nulo"},
+        {"bytes que nao eram UTF-8", trocado(nome, nome + QChar::ReplacementCharacter), "UTF-8"},
+        {"data malformada no meio da leitura", trocado(QStringLiteral("<dhEmi>2"), QStringLiteral("<dhEmi>X")),
+         "conteúdo inválido"},
+    };
+    for (const auto &c : casos) {
+        // The second document of the text is refused: the first one read with it goes out too.
+        try {
+            col.LOADFROMSTRING(semDeclaracao + c.texto);
+            ADD_FAILURE() << c.caso;
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.mensagem))) << c.caso << ": " << e.what();
+        }
+        EXPECT_EQ(col.Count(), 1) << c.caso;
+    }
+    EXPECT_EQ(col[0].XMLOriginal(), xa);
+
+    // A file whose bytes are not UTF-8 is refused before anything is read.
+    const QString arq = dir.filePath(QStringLiteral("latin1.xml"));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(semDeclaracao.toUtf8().replace("Mercearia", "Merc\xEA" "aria"));
+    f.close();
+    EXPECT_THROW(col.LOADFROMFILE(arq), std::exception);
+    EXPECT_EQ(col.Count(), 1);
+    EXPECT_EQ(col[0].XMLOriginal(), xa);
+}
+
 TEST_F(NotaFiscalTest, ChaveConfereComOsCamposDaNota)
 {
     NotaFiscal &n = novaNFCe();

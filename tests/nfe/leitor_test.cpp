@@ -151,6 +151,37 @@ TEST(Leitor, ExtractsGroupsByLevelAndOccurrence)
     EXPECT_THROW(l.REXTRAI(11, "a"), EQzException);
 }
 
+TEST(Leitor, ManyRepeatedGroupsInAnyOrder)
+{
+    // An answer with 2 000 protocols: each read resumes where the last ended, in order or not,
+    // and a new text is never read with the positions of the old one.
+    constexpr int n = 2000;
+    QString texto = QStringLiteral("<retConsReciNFe>");
+    for (int i = 1; i <= n; ++i)
+        texto += QStringLiteral("<protNFe versao=\"4.00\"><infProt><nProt>%1</nProt></infProt></protNFe>").arg(i);
+    texto += QStringLiteral("</retConsReciNFe>");
+    TLeitor l;
+    l.Arquivo = texto;
+    int lidos = 0;
+    for (int i = 1; !l.REXTRAI(1, "protNFe", "", i).isEmpty(); ++i) {
+        ASSERT_EQ(l.RCAMPO(TCSTR, "nProt").toString(), QString::number(i));
+        ++lidos;
+    }
+    EXPECT_EQ(lidos, n);
+    for (int i : {1500, 3, 2000, 2000, 1, 1999}) {
+        l.REXTRAI(1, "protNFe", "", i);
+        EXPECT_EQ(l.RCAMPO(TCSTR, "nProt").toString(), QString::number(i));
+    }
+    l.REXTRAI(1, "protNFe", "", 10);
+    l.Arquivo = QStringLiteral("<r><protNFe><nProt>a</nProt></protNFe><protNFe><nProt>b</nProt></protNFe>"
+                               "<protNFe><nProt>c</nProt></protNFe></r>");
+    l.REXTRAI(1, "protNFe", "", 2);
+    EXPECT_EQ(l.RCAMPO(TCSTR, "nProt").toString(), "b");
+    l.REXTRAI(1, "protNFe", "", 3);
+    EXPECT_EQ(l.RCAMPO(TCSTR, "nProt").toString(), "c");
+    EXPECT_EQ(l.REXTRAI(1, "protNFe", "", 11), "");
+}
+
 TEST(Leitor, Attributes)
 {
     TLeitor l = comGrupo("<infNFe versao='4.00' Id='NFe35&amp;1'><ide/></infNFe>");

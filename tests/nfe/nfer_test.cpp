@@ -414,7 +414,28 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa{"TruncatedInsideProtocol",
                [] { const QString t = comProtocolo(nfe400()); return t.left(t.indexOf(QStringLiteral("<nProt>"))); },
                "Documento incompleto: fim do grupo nfeProc"},
-        Recusa{"TruncatedBeforeId", [] { return nfe400().left(30); }, "Não encontrei o atributo: Id"}),
+        Recusa{"TruncatedBeforeId", [] { return nfe400().left(30); }, "Não encontrei o atributo: Id"},
+        Recusa{"NulCharacter",
+               [] {
+                   QString t = nfe400();
+                   t.replace(QStringLiteral("LOJA EXEMPLO"), QStringLiteral("LOJA") + QChar(0) + QStringLiteral("EXEMPLO"));
+                   return t;
+               },
+               "caractere nulo"},
+        Recusa{"UndecodedBytes", [] { return trocado("LOJA EXEMPLO", "LOJA \uFFFD EXEMPLO"); }, "UTF-8 válido"},
+        Recusa{"LoneSurrogate",
+               [] {
+                   QString t = nfe400();
+                   t.replace(QStringLiteral("LOJA EXEMPLO"), QStringLiteral("LOJA ") + QChar(0xD800) + QStringLiteral("EXEMPLO"));
+                   return t;
+               },
+               "UTF-8 válido"},
+        Recusa{"OtherNamespace",
+               [] { return QStringLiteral("<NFe xmlns=\"http://example.com/outra\">") + nfe400().mid(nfe400().indexOf(QStringLiteral("<infNFe"))); },
+               "namespace da NF-e"},
+        Recusa{"PrefixedRootOfNoNamespace",
+               [] { return QStringLiteral("<x:NFe>") + nfe400().mid(nfe400().indexOf(QStringLiteral("<infNFe"))); },
+               "namespace da NF-e"}),
     [](const ::testing::TestParamInfo<Recusa> &i) { return std::string(i.param.nome); });
 
 } // namespace

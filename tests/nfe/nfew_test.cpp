@@ -2,7 +2,9 @@
 // placement, nfeProc and determinism.
 #include "nfe/xml/nfew.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <clocale>
 #include <iostream>
@@ -294,6 +296,65 @@ TEST_F(NFeWDocumento, DocumentoAutorizadoViraNfeProcComProtocoloEscapado)
     p->cMsg = 5;
     p->xMsg = QStringLiteral("Mensagem da SEFAZ");
     EXPECT_TRUE(Gerar(w).contains(QStringLiteral("<cMsg>5</cMsg><xMsg>Mensagem da SEFAZ</xMsg></infProt>")));
+}
+
+TEST_F(NFeWDocumento, NfeProcMontadoPeloProtocoloValidaNoSchema)
+{
+    TNFe nfe;
+    PreencherNFCe(nfe);
+    TNFeW w(&nfe);
+    w.GERARXML();
+    PreencherQRCode(nfe, w.ChaveNFe);
+    nfe.Signature->DigestValue = QStringLiteral("ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGlnZXM=");
+    nfe.Signature->SignatureValue = QStringLiteral("YXNzaW5hdHVyYQ==");
+    nfe.Signature->X509Certificate = QStringLiteral("Y2VydGlmaWNhZG8=");
+    const QString doc = Gerar(w);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto gravar = [&](const QString &nome, const QString &texto) {
+        QFile f(dir.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toUtf8());
+        return f.fileName();
+    };
+    const QString arqNFe = gravar(QStringLiteral("nfe.xml"), doc);
+    const QString situacao = QStringLiteral("<retConsSitNFe><tpAmb>2</tpAmb><verAplic>SP_1</verAplic><cStat>100</cStat>"
+                                            "<xMotivo>Autorizado o uso da NF-e</xMotivo><chNFe>")
+        + w.ChaveNFe + QStringLiteral("</chNFe><protNFe><infProt><dhRecbto>2026-12-17T10:00:00-03:00</dhRecbto>"
+                                      "<nProt>135260000012345</nProt>%1</infProt></protNFe></retConsSitNFe>");
+
+    // Built from the answer's fields (cMsg 0 and an empty xMsg mean none) or from a situation answer.
+    const struct {
+        const char *nome;
+        int cMsg;
+        const char *xMsg;
+        QString respostaSituacao;
+    } casos[] = {
+        {"sem mensagem", 0, "", {}},
+        {"com mensagem", 5, "Mensagem da SEFAZ", {}},
+        {"situacao sem digVal nem mensagem", 0, "", situacao.arg(QString())},
+        {"situacao com digVal vazio", 0, "", situacao.arg(QStringLiteral("<digVal></digVal><cMsg></cMsg>"))},
+    };
+    for (const auto &c : casos) {
+        TProcNFe p;
+        p.PathNFe = arqNFe;
+        p.Versao = QStringLiteral("4.00");
+        p.tpAmb = taHomologacao;
+        p.verAplic = QStringLiteral("SP_NFCE_PL_009_V400");
+        p.dhRecbto = EncodeDateTime(QDate(2026, 12, 17), QTime(10, 30, 20));
+        p.nProt = QStringLiteral("135260000012345");
+        p.digVal = QStringLiteral("ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGlnZXM=");
+        p.cStat = 100;
+        p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+        p.cMsg = c.cMsg;
+        p.xMsg = QString::fromUtf8(c.xMsg);
+        if (!c.respostaSituacao.isEmpty())
+            p.PathRetConsSitNFe = gravar(QStringLiteral("sit.xml"), c.respostaSituacao);
+        EXPECT_TRUE(p.GERARXML()) << c.nome;
+        const QString proc = p.Gerador->ArquivoFormatoXML;
+        EXPECT_EQ(Erros(xsdteste::Validar(proc, QStringLiteral("procNFe_v4.00.xsd"))), QString()) << c.nome << "\n"
+                                                                                               << proc.toStdString();
+    }
 }
 
 TEST_F(NFeWDocumento, AlertasNaoImpedemAEscritaEDeixamResultadoFalso)

@@ -78,7 +78,7 @@ TEST_F(TProcNFeTeste, CamposPropriosComProtocoloEscapado)
                              "<verAplic>SVRS202401</verAplic><chNFe>")
                   + CHAVE + QStringLiteral("</chNFe><dhRecbto>2026-12-17T10:30:20-03:00</dhRecbto>"
                              "<nProt>135260000012345</nProt><digVal>abc=</digVal><cStat>100</cStat>"
-                             "<xMotivo>Autorização &amp; &lt;ok&gt;</xMotivo><cMsg>0</cMsg><xMsg></xMsg></infProt></protNFe>"));
+                             "<xMotivo>Autorização &amp; &lt;ok&gt;</xMotivo></infProt></protNFe>"));
     EXPECT_TRUE(p.Gerador->ArquivoFormatoXML.endsWith(QStringLiteral("</NFe>") + p.XML_Prot + QStringLiteral("</nfeProc>")));
 
     // A protocol that already carries "ID" keeps it; an older version has no offset.
@@ -108,7 +108,7 @@ TEST_F(TProcNFeTeste, RespostaDeSituacaoCanceladaUsaInfCanc)
               QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID222\"><tpAmb>2</tpAmb><verAplic>SP_1</verAplic><chNFe>")
                   + CHAVE + QStringLiteral("</chNFe><dhRecbto>2026-12-17T11:00:00-03:00</dhRecbto><nProt>222</nProt>"
                              "<digVal>d1</digVal><cStat>101</cStat><xMotivo>Cancelamento homologado</xMotivo>"
-                             "<cMsg></cMsg><xMsg></xMsg></infProt></protNFe>"));
+                             "</infProt></protNFe>"));
 }
 
 TEST_F(TProcNFeTeste, RespostaDeReciboEscolheOProtocoloDaChave)

@@ -77,6 +77,13 @@ TEST_F(TimeZone, ModesAndSetters)
         {"+15:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
         {"+ab:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
         {"-03:60", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+        {"+-1:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
+        {"- 3:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
+        {"-+3:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
+        {"-03:+5", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+        {"-03: 5", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+        {"-03:-0", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+        {"-0\u0663:00", "Hora deve estar entre -11 a +14. Ex: -03:00"}, // a non-ASCII digit
     };
     for (const Bad &b : bad) {
         try {

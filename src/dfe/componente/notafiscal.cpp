@@ -221,11 +221,13 @@ bool NotaFiscal::VALIDARREGRASDENEGOCIOS()
 
 bool NotaFiscal::LERXML(const QString &AXML)
 {
-    SETXMLORIGINAL(AXML);
+    // Checked before anything changes: a refused text leaves the document as it was.
+    TNFeR::VERIFICARTEXTO(AXML, true);
     QString texto = AXML;
     texto.remove(QStringLiteral(" xmlns=\"") + kNameSpace + QLatin1Char('"'));
     m_nfeR->Leitor->Arquivo = texto;
     m_nfeR->LerXML();
+    SETXMLORIGINAL(AXML);
     return true;
 }
 

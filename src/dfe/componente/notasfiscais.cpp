@@ -3,6 +3,7 @@
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/qznfe.h"
 #include "nfe/comum/eqzdfeexception.h"
+#include "nfe/xml/nfer.h"
 
 #include <QFile>
 
@@ -81,6 +82,19 @@ bool TNotasFiscais::VALIDARREGRASDENEGOCIOS(QString &Erros)
 
 bool TNotasFiscais::LOADFROMSTRING(const QString &AXMLString, bool AGerarNFe)
 {
+    // All or nothing: a document that cannot be read takes the ones read before it out again.
+    const size_t antes = m_itens.size();
+    try {
+        carregarTexto(AXMLString, AGerarNFe);
+    } catch (...) {
+        m_itens.resize(antes);
+        throw;
+    }
+    return Count() > 0;
+}
+
+void TNotasFiscais::carregarTexto(const QString &AXMLString, bool AGerarNFe)
+{
     QString texto = AXMLString;
     const QString fimNFe = QStringLiteral("</NFe>");
     while (texto.contains(fimNFe)) {
@@ -101,7 +115,6 @@ bool TNotasFiscais::LOADFROMSTRING(const QString &AXMLString, bool AGerarNFe)
         if (AGerarNFe)
             n.GERARXML();
     }
-    return Count() > 0;
 }
 
 bool TNotasFiscais::LOADFROMFILE(const QString &CaminhoArquivo, bool AGerarNFe)
@@ -109,7 +122,7 @@ bool TNotasFiscais::LOADFROMFILE(const QString &CaminhoArquivo, bool AGerarNFe)
     QFile f(CaminhoArquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw EQzNFeException(QStringLiteral("Arquivo não encontrado ou sem permissão de leitura: ") + CaminhoArquivo);
-    QString texto = QString::fromUtf8(f.readAll());
+    QString texto = TNFeR::LERUTF8(f.readAll());
     if (!texto.trimmed().startsWith(QLatin1String("<?xml")))
         texto.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     const int antes = Count();

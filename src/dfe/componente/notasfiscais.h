@@ -36,6 +36,8 @@ public:
     bool LOADFROMSTRING(const QString &AXMLString, bool AGerarNFe = false);
 
 private:
+    void carregarTexto(const QString &AXMLString, bool AGerarNFe);
+
     TQzNFe *m_qzNFe;
     std::vector<std::unique_ptr<NotaFiscal>> m_itens;
 };

@@ -74,13 +74,19 @@ void TTimeZoneConf::SETTIMEZONESTR(const QString &value)
         throw std::runtime_error("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
     if (value[3] != QLatin1Char(':'))
         throw std::runtime_error("Quarto caractere deve ser \":\". Ex: -03:00");
-    bool ok = false;
-    int hora = value.mid(1, 2).toInt(&ok);
+    // Exactly two ASCII digits each: a number parser would take "+-1", " 3" or "+5" too.
+    auto digitos = [&](int i) {
+        return value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9') && value[i + 1] >= QLatin1Char('0')
+               && value[i + 1] <= QLatin1Char('9');
+    };
+    bool ok = digitos(1);
+    int hora = value.mid(1, 2).toInt();
     if (value[0] == QLatin1Char('-'))
         hora = -hora;
     if (!ok || hora < -11 || hora > 14)
         throw std::runtime_error("Hora deve estar entre -11 a +14. Ex: -03:00");
-    const int minuto = value.mid(4, 2).toInt(&ok);
+    ok = digitos(4);
+    const int minuto = value.mid(4, 2).toInt();
     if (!ok || minuto < 0 || minuto > 59)
         throw std::runtime_error("Minuto deve estar entre 0 a 59. Ex: -03:00");
     m_timeZoneStr = value;

@@ -38,6 +38,14 @@ QString PREENCHERTAG(const QString &Tag, const QString &Texto)
     return abre + Entre(Texto, abre, fecha) + fecha;
 }
 
+// An optional tag of the answer: left out when missing or empty (the schema refuses an empty one).
+QString TagOpcional(const QString &Tag, const QString &Texto)
+{
+    const QString abre = QLatin1Char('<') + Tag + QLatin1Char('>');
+    const QString valor = Entre(Texto, abre, QStringLiteral("</") + Tag + QLatin1Char('>'));
+    return valor.trimmed().isEmpty() ? QString() : abre + valor + QStringLiteral("</") + Tag + QLatin1Char('>');
+}
+
 // Answer texts go into markup; escape them so an odd reason text cannot break the document.
 QString Esc(const QString &s) { return FILTRARTEXTOXML(false, s, false, false); }
 
@@ -113,11 +121,11 @@ void TProcNFe::MontarTextos()
                 + PREENCHERTAG(QStringLiteral("chNFe"), resposta)
                 + PREENCHERTAG(QStringLiteral("dhRecbto"), extraido)
                 + PREENCHERTAG(QStringLiteral("nProt"), extraido)
-                + PREENCHERTAG(QStringLiteral("digVal"), resposta)
+                + TagOpcional(QStringLiteral("digVal"), resposta)
                 + PREENCHERTAG(QStringLiteral("cStat"), resposta)
                 + PREENCHERTAG(QStringLiteral("xMotivo"), resposta)
-                + PREENCHERTAG(QStringLiteral("cMsg"), resposta)
-                + PREENCHERTAG(QStringLiteral("xMsg"), resposta)
+                + TagOpcional(QStringLiteral("cMsg"), resposta)
+                + TagOpcional(QStringLiteral("xMsg"), resposta)
                 + QStringLiteral("</infProt></protNFe>");
         }
     }
@@ -137,11 +145,11 @@ void TProcNFe::MontarTextos()
             + QStringLiteral("<chNFe>") + Esc(chNFe) + QStringLiteral("</chNFe>")
             + QStringLiteral("<dhRecbto>") + dh + QStringLiteral("</dhRecbto>")
             + QStringLiteral("<nProt>") + Esc(nProt) + QStringLiteral("</nProt>")
-            + QStringLiteral("<digVal>") + Esc(digVal) + QStringLiteral("</digVal>")
+            + (digVal.isEmpty() ? QString() : QStringLiteral("<digVal>") + Esc(digVal) + QStringLiteral("</digVal>"))
             + QStringLiteral("<cStat>") + QString::number(cStat) + QStringLiteral("</cStat>")
             + QStringLiteral("<xMotivo>") + Esc(xMotivo) + QStringLiteral("</xMotivo>")
-            + QStringLiteral("<cMsg>") + QString::number(cMsg) + QStringLiteral("</cMsg>")
-            + QStringLiteral("<xMsg>") + Esc(xMsg) + QStringLiteral("</xMsg>")
+            + (cMsg > 0 ? QStringLiteral("<cMsg>") + QString::number(cMsg) + QStringLiteral("</cMsg>") : QString())
+            + (xMsg.isEmpty() ? QString() : QStringLiteral("<xMsg>") + Esc(xMsg) + QStringLiteral("</xMsg>"))
             + QStringLiteral("</infProt></protNFe>");
     }
 

@@ -111,25 +111,39 @@ QString TLeitor::REXTRAI(int nivel, const QString &TagInicio, const QString &Tag
 
     Nivel[0] = Arquivo;
     const QString TagFim = TagFim_.trimmed().isEmpty() ? TagInicio : TagFim_;
-    QString texto = Nivel[nivel - 1];
+    const QString texto = Nivel[nivel - 1];
     QString Result;
     Grupo.clear();
 
+    // Positions only, no copies: reading the n-th group costs one scan, and reading the groups
+    // one after the other resumes where the previous one ended (a long answer stays linear).
     const QString fecha = QStringLiteral("</") + TagFim + QLatin1Char('>');
-    for (int i = 1; i < item; ++i) {
-        const qsizetype p = texto.indexOf(fecha);
-        if (p < 0) {
-            texto.clear(); // fewer groups than the occurrence asked for
-            break;
-        }
-        texto = texto.mid(p + fecha.size());
+    Posicao &pos = m_posicoes[nivel];
+    qsizetype desde = 0;
+    int i = 1;
+    if (item > 1 && pos.fonte.constData() == texto.constData() && pos.fonte.size() == texto.size()
+        && pos.fecha == fecha && pos.item < item) {
+        desde = pos.depois;
+        i = pos.item + 1;
     }
+    for (; i < item && desde >= 0; ++i) {
+        const qsizetype p = texto.indexOf(fecha, desde);
+        desde = p < 0 ? -1 : p + fecha.size(); // fewer groups than the occurrence asked for
+        if (desde >= 0) {
+            pos.fonte = texto;
+            pos.fecha = fecha;
+            pos.item = i;
+            pos.depois = desde;
+        }
+    }
+    if (desde < 0)
+        return Result;
 
-    qsizetype fim = texto.indexOf(fecha);
+    qsizetype fim = texto.indexOf(fecha, desde);
     if (fim >= 0) {
         fim += fecha.size();
     } else {
-        const qsizetype p = texto.indexOf(QStringLiteral("</") + TagFim + QLatin1Char(':'));
+        const qsizetype p = texto.indexOf(QStringLiteral("</") + TagFim + QLatin1Char(':'), desde);
         if (p >= 0) {
             const qsizetype gt = texto.indexOf(QLatin1Char('>'), p);
             fim = gt >= 0 ? gt + 1 : texto.size();
@@ -137,17 +151,19 @@ QString TLeitor::REXTRAI(int nivel, const QString &TagInicio, const QString &Tag
     }
     if (fim < 0)
         return Result;
-    texto.truncate(fim);
 
-    qsizetype inicio = texto.indexOf(QLatin1Char('<') + TagInicio + QLatin1Char('>'));
+    // Only a start tag inside the group's window counts.
+    const QStringView janela = QStringView(texto).left(fim);
+    auto achar = [&](QChar depois) { return janela.indexOf(QString(QLatin1Char('<') + TagInicio + depois), desde); };
+    qsizetype inicio = achar(QLatin1Char('>'));
     if (inicio < 0)
-        inicio = texto.indexOf(QLatin1Char('<') + TagInicio + QLatin1Char(' '));
+        inicio = achar(QLatin1Char(' '));
     if (inicio < 0)
-        inicio = texto.indexOf(QLatin1Char('<') + TagInicio + QLatin1Char(':'));
+        inicio = achar(QLatin1Char(':'));
     if (inicio < 0)
         return Result;
 
-    Result = texto.mid(inicio);
+    Result = texto.mid(inicio, fim - inicio);
     qsizetype n = Result.size();
     while (n > 0 && Result[n - 1].unicode() <= 32)
         --n;

@@ -29,5 +29,14 @@ public:
     static int POSLAST(const QString &SubStr, const QString &S);
 
 private:
+    // Where the last group read at a level ended, to resume the next item from there.
+    struct Posicao {
+        QString fonte; // the level's text it was found in (kept shared, so it cannot change)
+        QString fecha;
+        int item = 0;
+        qsizetype depois = 0;
+    };
+    Posicao m_posicoes[11];
+
     qsizetype POSATRIBUTO(const QString &Atributo, const QString &TagGrupo) const;
 };

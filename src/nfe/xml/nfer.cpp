@@ -6,6 +6,8 @@
 #include "nfe/xml/leitor.h"
 #include "nfe/modelo/nfe.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 QString Q(const char *s) { return QString::fromLatin1(s); }
@@ -72,6 +74,99 @@ bool TNFeR::Extrai(int nivel, const QString &tag, int item)
 }
 
 namespace {
+
+const QString kNFeNamespace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+// The start tag of the root element (from "<" to ">"), past the BOM, declaration, comments and
+// processing instructions; empty when there is none.
+QStringView tagRaiz(const QString &texto)
+{
+    qsizetype i = 0;
+    for (;;) {
+        while (i < texto.size() && (texto[i].isSpace() || texto[i] == QChar(0xFEFF)))
+            ++i;
+        if (texto.mid(i, 2) == QLatin1String("<?")) {
+            const qsizetype f = texto.indexOf(QLatin1String("?>"), i);
+            if (f < 0)
+                return {};
+            i = f + 2;
+        } else if (texto.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype f = texto.indexOf(QLatin1String("-->"), i);
+            if (f < 0)
+                return {};
+            i = f + 3;
+        } else {
+            break;
+        }
+    }
+    if (i >= texto.size() || texto[i] != QLatin1Char('<'))
+        return {};
+    const qsizetype f = texto.indexOf(QLatin1Char('>'), i);
+    return f < 0 ? QStringView() : QStringView(texto).mid(i, f - i + 1);
+}
+
+} // namespace
+
+QString TNFeR::LERUTF8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = decoder(bytes);
+    if (decoder.hasError())
+        throw EQzException(QStringLiteral("Documento não está codificado em UTF-8 válido"));
+    return texto;
+}
+
+void TNFeR::VERIFICARTEXTO(const QString &texto, bool exigirNamespace)
+{
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c.isNull())
+            throw EQzException(QStringLiteral("Documento com caractere nulo não é aceito"));
+        // A replacement character or a lone surrogate is what a text that was not UTF-8 becomes.
+        if (c == QChar::ReplacementCharacter)
+            throw EQzException(QStringLiteral("Documento não está codificado em UTF-8 válido"));
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            throw EQzException(QStringLiteral("Documento não está codificado em UTF-8 válido"));
+    }
+    const QStringView raiz = tagRaiz(texto);
+    qsizetype fimNome = 1;
+    while (fimNome < raiz.size() && !raiz[fimNome].isSpace() && raiz[fimNome] != QLatin1Char('>')
+           && raiz[fimNome] != QLatin1Char('/'))
+        ++fimNome;
+    const QStringView nome = raiz.mid(1, fimNome - 1);
+    const qsizetype dp = nome.indexOf(QLatin1Char(':'));
+    const QString declaracao = dp < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + nome.left(dp).toString();
+    // The namespace the root's own name is in, as declared on the root.
+    QString ns;
+    bool declarado = false;
+    const QString atributos = raiz.mid(fimNome).toString();
+    for (qsizetype p = atributos.indexOf(declaracao); p >= 0; p = atributos.indexOf(declaracao, p + 1)) {
+        const QChar antes = p > 0 ? atributos[p - 1] : QLatin1Char(' ');
+        qsizetype q = p + declaracao.size();
+        while (q < atributos.size() && atributos[q].isSpace())
+            ++q;
+        if (!antes.isSpace() || q >= atributos.size() || atributos[q] != QLatin1Char('='))
+            continue;
+        ++q;
+        while (q < atributos.size() && atributos[q].isSpace())
+            ++q;
+        if (q >= atributos.size() || (atributos[q] != QLatin1Char('"') && atributos[q] != QLatin1Char('\'')))
+            continue;
+        const qsizetype f = atributos.indexOf(atributos[q], q + 1);
+        if (f < 0)
+            continue;
+        ns = atributos.mid(q + 1, f - q - 1);
+        declarado = true;
+        break;
+    }
+    const bool fora = declarado ? ns != kNFeNamespace : (exigirNamespace || dp >= 0);
+    if (fora || (exigirNamespace && raiz.isEmpty()))
+        throw EQzException(QStringLiteral("Documento fora do namespace da NF-e (") + kNFeNamespace + QLatin1Char(')'));
+}
+
+namespace {
 // Versions compared as the two-decimal numbers they are written as.
 bool desde(double v, double minimo) { return qRound(v * 100) >= qRound(minimo * 100); }
 } // namespace
@@ -81,6 +176,7 @@ bool TNFeR::LerXML()
     TLeitor &L = *Leitor;
     L.Grupo = L.Arquivo;
     const QString &texto = L.Arquivo;
+    VERIFICARTEXTO(texto, false);
 
     // A declared document type could define entities; the layout never has one, so the text is refused.
     if (texto.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive)

@@ -2,6 +2,7 @@
 // Reader of the NF-e/NFC-e XML (the NFe element alone or nfeProc with its protocol) into one
 // document. The text is never parsed as XML: groups are cut out by their tags, so no entity
 // is expanded and no external reference is followed.
+#include <QByteArray>
 #include <QString>
 
 class TLeitor;
@@ -19,6 +20,13 @@ public:
     // before the end of infNFe. Plain fields of absent groups keep their values; every
     // repeated group that is read is emptied first.
     bool LerXML();
+
+    // Refuses, before anything is read, a text with a NUL, with what undecodable bytes become, or
+    // whose root element is in another namespace than the NF-e's (with exigirNamespace, also a
+    // root that declares none).
+    static void VERIFICARTEXTO(const QString &texto, bool exigirNamespace);
+    // Strict UTF-8 decoding of a file's bytes; raises on the first invalid sequence.
+    static QString LERUTF8(const QByteArray &bytes);
 
     TLeitor *Leitor;
     TNFe *NFe;
