@@ -129,13 +129,82 @@ bool Tdm_controle::TEMFABRICA(const QString &classe)
     return fabricas().count(classe) > 0;
 }
 
+std::function<void(int)> Tdm_controle::DIALOGO;
+std::function<void(int)> Tdm_controle::DIALOGOREL;
+std::function<void(int)> Tdm_controle::DIALOGO_2;
+std::function<void(const QString &, const QString &)> Tdm_controle::DIALOGOXML;
+std::function<void(int, int)> Tdm_controle::HISTPRODUTO;
+
+void Tdm_controle::NAODISPONIVEL(int codigo)
+{
+    if (codigo > 0)
+        ShowMessage(QStringLiteral("Esta janela ainda não está disponível nesta versão do sistema (código %1).")
+                        .arg(codigo));
+    else
+        ShowMessage(QStringLiteral("Esta janela ainda não está disponível nesta versão do sistema."));
+}
+
+void Tdm_controle::ABRIRDIALOG(int opcao)
+{
+    if (opcao != 1 && opcao != 2)
+        return;
+    if (DIALOGO)
+        DIALOGO(opcao);
+    else
+        NAODISPONIVEL();
+}
+
+void Tdm_controle::ABRIRDIALOGREL(int opcao)
+{
+    if (DIALOGOREL)
+        DIALOGOREL(opcao);
+    else
+        NAODISPONIVEL();
+}
+
+void Tdm_controle::ABRIRDIALOG_2(int opcao)
+{
+    if (DIALOGO_2)
+        DIALOGO_2(opcao);
+    else
+        NAODISPONIVEL();
+}
+
+QString Tdm_controle::FORMATARXML(const QString &xml)
+{
+    QString t = xml;
+    t.replace(QStringLiteral(">"), QStringLiteral(">\n    "));
+    t.replace(QStringLiteral("<"), QStringLiteral("\n  <"));
+    t.replace(QStringLiteral(">\n    \n  <"), QStringLiteral(">\n  <"));
+    const int i = t.indexOf(QStringLiteral("  </ret"));
+    if (i >= 0)
+        t.replace(i, 7, QStringLiteral("</ret"));
+    return t;
+}
+
+void Tdm_controle::ABRIRDLGXML(const QString &texto, bool formatar, const QString &arquivo)
+{
+    const QString mostrado = (formatar ? FORMATARXML(texto) : texto).trimmed();
+    if (DIALOGOXML)
+        DIALOGOXML(mostrado, arquivo);
+    else
+        NAODISPONIVEL();
+}
+
+void Tdm_controle::ABRIRHISTPRODUTO(int iddeposito, int idproduto)
+{
+    if (HISTPRODUTO)
+        HISTPRODUTO(iddeposito, idproduto);
+    else
+        NAODISPONIVEL();
+}
+
 bool Tdm_controle::abrir(const TJanela &janela, const TAbertura &abertura, const QStringList &colunas,
                          QStringList &valores)
 {
     const auto it = fabricas().find(QString::fromLatin1(janela.classe));
     if (it == fabricas().end()) {
-        ShowMessage(QStringLiteral("Esta janela ainda não está disponível nesta versão do sistema (código %1).")
-                        .arg(janela.codigo));
+        NAODISPONIVEL(janela.codigo);
         return false;
     }
     // Released in every case, with the data module it owns.

@@ -69,6 +69,30 @@ public:
     // the active window. True when it closed with OK.
     bool ABRIRDLGMIN(int pagina, int posicao, const QString &mensagem);
 
+    // Dialog openers. The dialogs live in the areas above this one (sale terminal, finance,
+    // registrations) and plug themselves in below; an opener not plugged in yet shows the
+    // "not available" text and opens nothing.
+    // 1: NFC-e number voiding; 2: cancellation of a received sale; other options open nothing.
+    void ABRIRDIALOG(int opcao);
+    // The report-parameter pages of the management reports (1-5, 12).
+    void ABRIRDIALOGREL(int opcao);
+    // The commission (1) and overview (2) dialog.
+    void ABRIRDIALOG_2(int opcao);
+    // Shows a text (an XML) read-only with "Salvar..." proposing the default file name; with the
+    // format flag the XML is first laid out one element per line (FORMATARXML).
+    void ABRIRDLGXML(const QString &texto, bool formatar, const QString &arquivo);
+    static QString FORMATARXML(const QString &xml);
+    // The stock history of a product in a deposit.
+    void ABRIRHISTPRODUTO(int iddeposito, int idproduto);
+
+    static std::function<void(int opcao)> DIALOGO;
+    static std::function<void(int opcao)> DIALOGOREL;
+    static std::function<void(int opcao)> DIALOGO_2;
+    static std::function<void(const QString &texto, const QString &arquivo)> DIALOGOXML;
+    static std::function<void(int iddeposito, int idproduto)> HISTPRODUTO;
+    // The text shown where a window or dialog is not built yet.
+    static void NAODISPONIVEL(int codigo = 0);
+
     // Start the companion backup and updater programs from the program's folder; false when
     // the program is not there (no message).
     bool ABRIRGERENCIADORBACKUP();

@@ -224,3 +224,28 @@ TEST_F(HubDbTest, ExportPageOpensOnTodayWithoutButtonPanel)
         EXPECT_EQ(dm_controle->ABRIRDLGMIN(19, 1, {}), resultado == int(mrOk));
     }
 }
+
+TEST_F(HubTest, XmlViewerLaysOutOneElementPerLineAndDialogsNotBuiltSaySo)
+{
+    QString mostrado, arquivo;
+    Tdm_controle::DIALOGOXML = [&](const QString &t, const QString &a) {
+        mostrado = t;
+        arquivo = a;
+    };
+    hub->ABRIRDLGXML(QStringLiteral("<retConsSit><cStat>100</cStat><xMotivo>Autorizado</xMotivo></retConsSit>"), true,
+                     QStringLiteral("consulta.xml"));
+    EXPECT_EQ(mostrado, QStringLiteral("<retConsSit>\n  <cStat>\n    100\n  </cStat>\n  <xMotivo>\n    Autorizado\n"
+                                       "  </xMotivo>\n</retConsSit>"));
+    EXPECT_EQ(arquivo, QStringLiteral("consulta.xml"));
+    hub->ABRIRDLGXML(QStringLiteral("  <a>x</a>\n"), false, QString());
+    EXPECT_EQ(mostrado, QStringLiteral("<a>x</a>"));
+    Tdm_controle::DIALOGOXML = {};
+
+    answerer.ClearShown();
+    hub->ABRIRDIALOG(3); // other options open nothing
+    EXPECT_TRUE(answerer.Shown().isEmpty());
+    hub->ABRIRDIALOG(1);
+    hub->ABRIRHISTPRODUTO(1, 2);
+    EXPECT_EQ(answerer.Shown(), (QStringList{"Esta janela ainda não está disponível nesta versão do sistema.",
+                                             "Esta janela ainda não está disponível nesta versão do sistema."}));
+}
