@@ -1,6 +1,7 @@
 // Program body: the data modules and main windows of the whole run, in their order, the
 // session, then the event loop.
 #include "cadastros/dm_cadastro.h"
+#include "cadastros/frmcadastrosimples.h"
 #include "cadastros/frmperfil_acesso.h"
 #include "cadastros/frmusuario.h"
 #include "core/dm_consulta_reports.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     dm_controle = new Tdm_controle(&app);
     TfrmUsuario::REGISTRAR();
     Tfrmperfil_acesso::REGISTRAR();
+    TFrmCadastroSimples::REGISTRAR();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
     frmprincipalpdv = new Tfrmprincipalpdv;

@@ -1,4 +1,5 @@
 #include "cadastros/dm_cadastro.h"
+#include "cadastros/dm_cadastro_comum.h"
 
 #include "core/dm_consulta_reports.h"
 #include "core/dm_global.h"
@@ -9,22 +10,7 @@
 
 Tdm_cadastro *dm_cadastro = nullptr;
 
-namespace {
-
-void Ativo(TDataSet &ds) { ds.FieldByName(QStringLiteral("ativo")).SetAsInteger(1); }
-
-void Empresa(TDataSet &ds)
-{
-    ds.FieldByName(QStringLiteral("idempresa")).SetAsInteger(dm_global ? dm_global->PIDEMPRESA : 0);
-}
-
-// Session scope of the text branch; set after the caller cleared the parameters.
-void EscopoEmpresa(TDataSet &ds)
-{
-    static_cast<TQuery &>(ds).ParamByName(QStringLiteral("idempresa")).SetAsInteger(dm_global ? dm_global->PIDEMPRESA : 0);
-}
-
-} // namespace
+using namespace cadastro;
 
 TQuery *Tdm_cadastro::NovaQuery(const char *name, const QString &sql)
 {
@@ -305,6 +291,8 @@ Tdm_cadastro::Tdm_cadastro(QObject *parent) : QObject(parent)
         "where idproduto = :idproduto and idest_unidade_equivalente = :idest_unidade_equivalente"));
 
     qlivre = NovaQuery("qlivre", QString());
+    CriarTabelas();
+    CriarPessoa();
 }
 
 void Tdm_cadastro::AbrirListasDoUsuario(const QVariant &idperfil_acesso, const QVariant &idatendente)

@@ -43,11 +43,40 @@ public:
     TQuery *q_est_unidade_conversao;  // :idproduto, :idest_unidade_equivalente
     TQuery *qlivre;
 
+    // tables of the simple registration windows, the fiscal tables, persons and promotions
+    TQuery *q_funcao_usuario;
+    TQuery *q_uf;
+    TQuery *q_banco;
+    TQuery *q_cartaooperadora;
+    TQuery *q_cartaooperadora_taxa; // fee ranges of :idcartaooperadora; cached updates
+    TQuery *q_cartaobandeira;
+    TQuery *q_fin_contacaixa;
+    TQuery *q_cfop;
+    TQuery *q_cst;
+    TQuery *q_natureza_operacao;
+    TQuery *q_imposto;
+    TQuery *q_categoria_cliente;
+    TQuery *q_centro_custo;
+    TQuery *q_fin_contagerencial;
+    TQuery *q_documentofinanceiro;
+    TQuery *q_entrega_regiao;
+    TQuery *q_produto_promocao;
+    TQuery *q_pessoa;
+    TQuery *q_pessoa_contabancaria; // active accounts of :idpessoa; cached updates
+    TQuery *q_pessoa_contacredito;  // credit history of :idpessoa, newest first
+    TQuery *q_pessoa_saldocredito;  // saldocredito of :idpessoa
+
     TUpdateSQL *upd_usuario;
     TUpdateSQL *upd_est_subgrupo_produto;
     TUpdateSQL *upd_pdv_terminal;
     TUpdateSQL *upd_pdv_setor;
     TUpdateSQL *upd_pdv_setor_catalogo;
+    TUpdateSQL *upd_centro_custo;
+    TUpdateSQL *upd_pessoa;
+    TUpdateSQL *upd_pessoa_contabancaria;
+    TUpdateSQL *upd_fin_contagerencial;
+    TUpdateSQL *upd_produto_promocao;
+    TUpdateSQL *upd_cst;
 
     // Person list option (see the person window); 0 lists every person.
     int OPCAO_PESSOA = 0;
@@ -64,6 +93,13 @@ public:
     void DISPONIVEISCATALOGO();
 
 private:
+    // The queries above (dm_cadastro_tabelas.cpp).
+    void CriarTabelas();
+    void CriarPessoa();
+    // An update object writing `colunas` of `tabela`, rows found by the old values of `chaves`
+    // (null-safe for those listed in `nulos`).
+    TUpdateSQL *NovoUpdate(const char *name, const QString &tabela, const QStringList &colunas,
+                           const QStringList &chaves, const QStringList &nulos = {});
     // The profile and attendant lists of the user window, holding the given current values.
     void AbrirListasDoUsuario(const QVariant &idperfil_acesso, const QVariant &idatendente);
     void AbrirCatalogosDoSetor(const QVariant &idpdv_setor);

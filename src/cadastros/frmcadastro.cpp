@@ -513,8 +513,13 @@ void TFrmCadastro::SALVAREMTRANSACAO(const std::function<void()> &detalhes)
 
 void TFrmCadastro::SALVOU(const QString &chave)
 {
+    SALVOU(chave, QString::number(Principal()->Tag()));
+}
+
+void TFrmCadastro::SALVOU(const QString &chave, const QString &valor, const QString &mensagem)
+{
     TDataSet *ds = Principal();
-    dm_cadastro->PESQMATEMFILTRO(ds, chave, QString(), QString::number(ds->Tag()));
+    dm_cadastro->PESQMATEMFILTRO(ds, chave, QString(), valor);
     if (chkpermanecer->isChecked()) {
         btNovoClick();
         chkpermanecer->setChecked(true);
@@ -523,7 +528,7 @@ void TFrmCadastro::SALVOU(const QString &chave)
     } else {
         ds->Edit();
     }
-    ShowMessage(QStringLiteral("Gravado com sucesso!"));
+    ShowMessage(mensagem);
 }
 
 void TFrmCadastro::done(int r)

@@ -111,6 +111,9 @@ public:
     // through: reposition the list on the saved row keeping the last search, continue as
     // "Cadastro contínuo" or picker mode ask, and confirm.
     void SALVOU(const QString &chave);
+    // The same for a key typed by the user (a text key the Tag cannot carry).
+    void SALVOU(const QString &chave, const QString &valor,
+                const QString &mensagem = QStringLiteral("Gravado com sucesso!"));
 
     // The main query (ds_principal's dataset).
     TDataSet *Principal() const;

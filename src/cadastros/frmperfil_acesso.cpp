@@ -1,5 +1,6 @@
 #include "cadastros/frmperfil_acesso.h"
 
+#include "cadastros/cadastroui.h"
 #include "cadastros/dm_cadastro.h"
 #include "core/dm_controle.h"
 #include "platform/datasource.h"
@@ -16,15 +17,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+using cadastroui::coluna;
 
-TDBGridColumn coluna(const QString &campo, const QString &titulo)
-{
-    TDBGridColumn c;
-    c.FieldName = campo;
-    c.Title = titulo;
-    return c;
-}
+namespace {
 
 struct Direito {
     const char *coluna;

@@ -1,5 +1,6 @@
 #include "cadastros/frmusuario.h"
 
+#include "cadastros/cadastroui.h"
 #include "cadastros/dm_cadastro.h"
 #include "core/dm_consulta_reports.h"
 #include "core/dm_controle.h"
@@ -28,57 +29,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace cadastroui;
+
 namespace {
-
-TDBGridColumn coluna(const QString &campo, const QString &titulo)
-{
-    TDBGridColumn c;
-    c.FieldName = campo;
-    c.Title = titulo;
-    return c;
-}
-
 const QString kChave = QStringLiteral("idusuario");
-
-template <class T>
-T *ligado(QWidget *parent, const char *name, TDataSource *ds, const char *campo)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->SetDataSource(ds);
-    w->SetDataField(QString::fromLatin1(campo));
-    return w;
-}
-
-QPushButton *botao(QWidget *parent, const char *name, const QString &texto)
-{
-    auto *b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-TDBLookupComboBox *lista(QWidget *parent, const char *name, TDataSource *ds, const char *campo, TDataSource *fonte,
-                         const char *chave, const char *mostra)
-{
-    auto *c = ligado<TDBLookupComboBox>(parent, name, ds, campo);
-    if (fonte)
-        c->SetListSource(fonte);
-    c->SetKeyField(QString::fromLatin1(chave));
-    c->SetListField(QString::fromLatin1(mostra));
-    return c;
-}
-
-QWidget *comBotao(QWidget *campo, QPushButton *b)
-{
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(campo, 1);
-    l->addWidget(b);
-    return w;
-}
-
 } // namespace
 
 TfrmUsuario::TfrmUsuario(QWidget *parent) : TFrmCadastro(dm_cadastro->q_usuario, parent)

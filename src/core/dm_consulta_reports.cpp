@@ -170,7 +170,7 @@ select idcartaooperadora, descricao from cartaooperadora where ativo = 1 order b
 select idcartaobandeira, descricao, clisitefcred, clisitefdeb, pgwebcred, pgwebdeb from cartaobandeira where ativo = 1 order by descricao)SQL");
     ds_cartaobandeira = fonte("ds_cartaobandeira", q_cartaobandeira);
     q_banco = query("q_banco", 0, R"SQL(
-select idbanco, codbanco, descricao from banco where ativo = 1 order by descricao)SQL");
+select idbanco, codpadrao, descricao from banco where ativo = 1 order by descricao)SQL");
     ds_banco = fonte("ds_banco", q_banco);
     q_pesq_fin_formapagto = query("q_pesq_fin_formapagto", kEmpresa, R"SQL(
 select * from fin_formapagto
@@ -283,20 +283,22 @@ select idnfmodelodoc, descricao from nfmodelodoc where ativo = 1 order by descri
     ds_nfmodelodoc = fonte("ds_nfmodelodoc", q_nfmodelodoc);
     q_lista_pessoa = query("q_lista_pessoa", 0, R"SQL(
 select p.idpessoa, p.razaosocial, p.nomefantasia, p.cpfcnpj, p.rg, p.telefone1, p.telefone2,
-       p.pessoa_clientefornecedor, p.cep, p.logradouro, p.numero, p.bairro, p.complemento, p.idmunicipio,
+       p.pessoa_clientefornecedor, p.ende1_cep, p.ende1_endereco, p.ende1_numero, p.ende1_bairro,
+       p.ende1_complemento, p.ende1_idmunicipio, p.identrega_regiao,
        m.nomemunicipio, m.uf, p.ativo
 from pessoa p
-left join municipio m on m.idmunicipio = p.idmunicipio
+left join municipio m on m.idmunicipio = p.ende1_idmunicipio
 where (p.ativo = 1 and p.pessoa_clientefornecedor in ('G', :pessoa_clientefornecedor))
    or p.idpessoa = :idpessoa
 order by p.nomefantasia)SQL");
     ds_lista_pessoa = fonte("ds_lista_pessoa", q_lista_pessoa);
     q_lista_pessoa2 = query("q_lista_pessoa2", 0, R"SQL(
 select p.idpessoa, p.razaosocial, p.nomefantasia, p.cpfcnpj, p.rg, p.telefone1, p.telefone2,
-       p.pessoa_clientefornecedor, p.cep, p.logradouro, p.numero, p.bairro, p.complemento, p.idmunicipio,
+       p.pessoa_clientefornecedor, p.ende1_cep, p.ende1_endereco, p.ende1_numero, p.ende1_bairro,
+       p.ende1_complemento, p.ende1_idmunicipio, p.identrega_regiao,
        m.nomemunicipio, m.uf, p.ativo
 from pessoa p
-left join municipio m on m.idmunicipio = p.idmunicipio
+left join municipio m on m.idmunicipio = p.ende1_idmunicipio
 where p.pessoa_clientefornecedor in ('G', :pessoa_clientefornecedor)
 order by p.nomefantasia)SQL");
     ds_lista_pessoa2 = fonte("ds_lista_pessoa2", q_lista_pessoa2);

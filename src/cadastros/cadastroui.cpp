@@ -1,0 +1,70 @@
+#include "cadastros/cadastroui.h"
+
+#include "platform/dblookupcombobox.h"
+#include "platform/eabort.h"
+#include "platform/messageservice.h"
+#include "platform/query.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace cadastroui {
+
+TDBGridColumn coluna(const QString &campo, const QString &titulo, const QString &formato)
+{
+    TDBGridColumn c;
+    c.FieldName = campo;
+    c.Title = titulo;
+    c.DisplayFormat = formato;
+    return c;
+}
+
+QPushButton *botao(QWidget *parent, const char *name, const QString &texto)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+TDBLookupComboBox *lista(QWidget *parent, const char *name, TDataSource *ds, const char *campo, TDataSource *fonte,
+                         const char *chave, const char *mostra)
+{
+    auto *c = ligado<TDBLookupComboBox>(parent, name, ds, campo);
+    if (fonte)
+        c->SetListSource(fonte);
+    c->SetKeyField(QString::fromLatin1(chave));
+    c->SetListField(QString::fromLatin1(mostra));
+    return c;
+}
+
+QWidget *comBotao(QWidget *campo, QPushButton *b)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(campo, 1);
+    l->addWidget(b);
+    return w;
+}
+
+void Recusar(const QString &mensagem, QTabWidget *paginas, QWidget *tab, QWidget *foco)
+{
+    ShowMessage(mensagem);
+    if (paginas && tab)
+        paginas->setCurrentWidget(tab);
+    if (foco && foco->isEnabled())
+        foco->setFocus();
+    Abort();
+}
+
+void Reabrir(TQuery *lista)
+{
+    if (!lista)
+        return;
+    lista->Close();
+    lista->Open();
+}
+
+} // namespace cadastroui
