@@ -1,6 +1,6 @@
 #include "cadastros/validacao.h"
 
-#include "nfe/validador.h"
+#include "nfe/comum/validador.h"
 
 namespace validacao {
 
