@@ -52,7 +52,7 @@ protected:
                  "INSERT INTO cartaooperadora_taxa (idcartaooperadora, deparcela, ateparcela, valor) VALUES "
                  "(1, 1, 1, 2.5), (1, 2, 6, 3.9), (2, 1, 12, 2.2)",
                  "INSERT INTO cartaobandeira (idcartaobandeira, descricao) VALUES (1, 'VISA'), (2, 'MASTERCARD')",
-                 "INSERT INTO banco (idbanco, codbanco, descricao) VALUES (1, '001', 'BANCO DO BRASIL')",
+                 "INSERT INTO banco (idbanco, codpadrao, descricao) VALUES (1, '001', 'BANCO DO BRASIL')",
                  "INSERT INTO pdv_caixa (idpdv_caixa, idempresa, idpdv_terminal, idusuario_operador, idusuario_abertura) "
                  "VALUES (50, 1, 1, 1, 1)"})
             db().exec(QString::fromUtf8(sql));
