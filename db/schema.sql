@@ -792,6 +792,9 @@ CREATE TABLE fin_lancamentocaixa (
   KEY ix_fin_lancamentocaixa_lanc (idfin_lancamento)
 ) ENGINE=InnoDB;
 
+-- a payment form whose card, cheque and deposit data are typed on the payment screen
+ALTER TABLE fin_formapagto ADD COLUMN IF NOT EXISTS hab_preenchimento_dados TINYINT DEFAULT 0;
+
 CREATE TABLE documento (
   iddocumento INT NOT NULL PRIMARY KEY,
   descricao VARCHAR(100),
