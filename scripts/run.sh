@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Sets up when needed, starts the local database and the program.
+# Sets up when needed, builds the optimised program (Release, its own build folder), starts the
+# local database and the program.
 set -euo pipefail
 . "$(dirname "$0")/settings.sh"
 cd "$QZ_ROOT"
-scripts/setup.sh
+scripts/setup.sh release QuenzaPDV
 scripts/db.sh start
 [ -f var/db/loaded ] || scripts/db.sh reset
-bin="$QZ_BUILD_DIR/bin"
+bin="$QZ_RELEASE_DIR/bin"
 # The program completes the file itself (the database password in its stored, encrypted form,
 # from QZ_DB_PASSWORD); here only where the local database is and which company and terminal.
 if [ ! -f "$bin/config.ini" ] || ! grep -q '^server=' "$bin/config.ini"; then
@@ -22,5 +23,4 @@ idempresa=1
 idpdv_terminal=1
 INI
 fi
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 exec "$bin/QuenzaPDV" "$@"

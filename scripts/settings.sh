@@ -7,5 +7,6 @@ QZ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 : "${QZ_DB_USER:=corvanta}"
 : "${QZ_DB_PASSWORD:=corvanta}"
 : "${QZ_BUILD_DIR:=$QZ_ROOT/build}"
+: "${QZ_RELEASE_DIR:=$QZ_ROOT/build-release}"
 : "${QZ_NFE_SCHEMAS_VERSION:=1.1.7}"
-export QZ_ROOT QZ_DB_PORT QZ_DB_NAME QZ_DB_USER QZ_DB_PASSWORD QZ_BUILD_DIR
+export QZ_ROOT QZ_DB_PORT QZ_DB_NAME QZ_DB_USER QZ_DB_PASSWORD QZ_BUILD_DIR QZ_RELEASE_DIR

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the program need, then configures and builds.
 # Idempotent: does nothing but an incremental build when everything is present.
+# usage: scripts/setup.sh [test|release [TARGET...]]
+#   test (default): the tests' tree in $QZ_BUILD_DIR (Debug, AddressSanitizer and UBSan)
+#   release: the optimised tree in $QZ_RELEASE_DIR (Release, no sanitizers, with the benchmarks);
+#            only the named targets when some are given
 set -euo pipefail
 . "$(dirname "$0")/settings.sh"
 cd "$QZ_ROOT"
@@ -33,7 +37,21 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$QZ_NFE_SCHEMAS_VERSION" ]; then
   echo "setup: schemas $QZ_NFE_SCHEMAS_VERSION installed ($(ls Schemas/*.xsd | wc -l) files)"
 fi
 
-if [ ! -f "$QZ_BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$QZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON
-fi
-cmake --build "$QZ_BUILD_DIR" -j "${QZ_JOBS:-$(nproc)}"
+mode="${1:-test}"
+[ $# -gt 0 ] && shift
+case "$mode" in
+  test)
+    if [ ! -f "$QZ_BUILD_DIR/build.ninja" ]; then
+      cmake -S . -B "$QZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON
+    fi
+    cmake --build "$QZ_BUILD_DIR" -j "${QZ_JOBS:-$(nproc)}" ;;
+  release)
+    if [ ! -f "$QZ_RELEASE_DIR/build.ninja" ]; then
+      cmake -S . -B "$QZ_RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF \
+            -DQZ_BUILD_TESTS=OFF -DQZ_BUILD_BENCH=ON
+    fi
+    targets=()
+    for t in "$@"; do targets+=(--target "$t"); done
+    cmake --build "$QZ_RELEASE_DIR" -j "${QZ_JOBS:-$(nproc)}" "${targets[@]}" ;;
+  *) echo "usage: $0 [test|release [TARGET...]]" >&2; exit 2 ;;
+esac

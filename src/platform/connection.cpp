@@ -125,6 +125,7 @@ void TConnection::StartTransaction()
     if (m_inTransaction)
         throw EDatabaseError(QStringLiteral("Já existe uma transação ativa"));
     QSqlDatabase db = SqlDatabase();
+    ++m_statements;
     if (!db.transaction())
         Raise(db.lastError());
     m_inTransaction = true;
@@ -135,6 +136,7 @@ void TConnection::Commit()
     if (!m_inTransaction)
         throw EDatabaseError(QStringLiteral("Nenhuma transação ativa"));
     QSqlDatabase db = SqlDatabase();
+    ++m_statements;
     if (!db.commit())
         Raise(db.lastError());
     m_inTransaction = false;
@@ -147,6 +149,7 @@ void TConnection::Rollback()
         return;
     QSqlDatabase db = SqlDatabase();
     m_inTransaction = false;
+    ++m_statements;
     const bool ok = db.rollback();
     NotifyTransactionEnd(false);
     if (!ok)
@@ -187,6 +190,7 @@ QSqlQuery TConnection::Execute(const QString &positionalSql, const QVariantList 
     if (!Connected())
         throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
     BusyScope busy;
+    ++m_statements;
     QSqlDatabase db = SqlDatabase();
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
