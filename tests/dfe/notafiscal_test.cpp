@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "dfe/webservices/urlsnfce.h"
+
 #include <gtest/gtest.h>
 
 #include "../nfe/nfefixtures.h"
@@ -443,4 +445,60 @@ TEST(NotaFiscalQRCode, NFCeDoComponenteLevaQRCodeDaTabelaDeServicosEValida)
     EXPECT_TRUE(n.XMLAssinado().contains(QStringLiteral("<qrCode>")));
     EXPECT_TRUE(n.VERIFICARASSINATURA()) << n.ErroValidacao.toStdString();
     EXPECT_NO_THROW(n.VALIDAR());
+}
+
+TEST(NotaFiscalQRCode, CadaVersaoDoQRCodeAssinaEmEstadosDeVariasAutorizadoras)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TIMEZONECONF().SETMODODETECCAO(tzManual);
+    TIMEZONECONF().SETTIMEZONESTR(QStringLiteral("-03:00"));
+    TQzNFe qz;
+    auto &conf = qz.Configuracoes();
+    conf.Geral().SETMODELODF(moNFCe);
+    conf.Geral().SETIDCSC(QStringLiteral("1"));
+    conf.Geral().SETCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    conf.WebServices().TimeZoneConf.ASSIGN(&TIMEZONECONF());
+    conf.Arquivos().SETPATHSCHEMAS(QStringLiteral(QZ_SOURCE_DIR "/Schemas"));
+    conf.Arquivos().Salvar = false;
+    TDFeSSL &ssl = qz.SSL();
+    ssl.SETSSLCRYPTLIB(cryOpenSSL);
+    ssl.SETSSLXMLSIGNLIB(xsLibXml2);
+    ssl.SETSENHA(TestCertPassword());
+    ssl.SETARQUIVOPFX(TestCert(QStringLiteral("empresa.pfx")));
+
+    // Own authority (SP, MG), shared one through a redirection (AC, BA at SVRS), and RS.
+    const struct {
+        const char *uf;
+        int cUF;
+        TqzVersaoQrCode versao;
+        const char *marca; // what the QR-code text of that version carries
+    } casos[] = {
+        {"SP", 35, veqr100, "&nVersao=100&"}, {"SP", 35, veqr200, "|2|2|1|"}, {"MG", 31, veqr100, "&nVersao=100&"},
+        {"AC", 12, veqr100, "&nVersao=100&"}, {"AC", 12, veqr200, "|2|2|1|"}, {"BA", 29, veqr200, "|2|2|1|"},
+        {"RS", 43, veqr000, "&nVersao=100&"}, // asked for 0 on layout 4.00: at least version 1
+    };
+    for (const auto &c : casos) {
+        conf.Geral().VersaoQRCode = c.versao;
+        qz.NotasFiscais().Clear();
+        NotaFiscal &n = qz.NotasFiscais().ADD();
+        nfeteste::PreencherNFCe(n.NFe());
+        n.NFe().Ide->cUF = c.cUF;
+        ASSERT_NO_THROW(n.ASSINAR()) << c.uf << " " << int(c.versao);
+        const QString qr = n.NFe().infNFeSupl->qrCode;
+        const double v = c.versao == veqr200 ? 2.0 : 1.0;
+        const QString base = TUrlsNFCe::LERURL(QString::fromLatin1(c.uf), taHomologacao, QStringLiteral("URL-QRCode"), v);
+        EXPECT_TRUE(qr.startsWith(base)) << c.uf << ": " << qr.toStdString();
+        EXPECT_TRUE(qr.contains(QString::fromLatin1(c.marca))) << c.uf << ": " << qr.toStdString();
+        EXPECT_EQ(n.NFe().infNFeSupl->urlChave,
+                  TUrlsNFCe::LERURL(QString::fromLatin1(c.uf), taHomologacao, QStringLiteral("URL-ConsultaNFCe"), v));
+        EXPECT_TRUE(n.VERIFICARASSINATURA()) << c.uf << ": " << n.ErroValidacao.toStdString();
+    }
+
+    // Layout 3.10 always takes version 0, the addresses without a version.
+    EXPECT_FALSE(qz.GETURLCONSULTANFCE(35, taHomologacao, 3.10).isEmpty());
+    EXPECT_FALSE(qz.GETURLQRCODE(12, taProducao, QStringLiteral("12200114200166000187650010000000011000000015"),
+                                 QString(), EncodeDateTime(QDate(2020, 1, 5), QTime(10, 0)), 10.0, 0.0,
+                                 QStringLiteral("dGVzdGU="), 3.10)
+                     .isEmpty());
 }

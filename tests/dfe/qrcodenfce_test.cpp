@@ -159,11 +159,13 @@ TEST(UrlsNFCe, EveryStateHasBothAddressesInBothEnvironments)
 {
     const char *ufs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
                          "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+    // Every QR-code version the settings allow: 0 (layout 3.10), 1.00 and 2.00.
     for (const char *uf : ufs)
-        for (TqzTipoAmbiente amb : {taProducao, taHomologacao}) {
-            EXPECT_FALSE(TUrlsNFCe::LERURL(uf, amb, "URL-QRCode", 2.0).isEmpty()) << uf;
-            EXPECT_FALSE(TUrlsNFCe::LERURL(uf, amb, "url-consultanfce", 2.0).isEmpty()) << uf;
-        }
+        for (TqzTipoAmbiente amb : {taProducao, taHomologacao})
+            for (double versao : {0.0, 1.0, 2.0}) {
+                EXPECT_FALSE(TUrlsNFCe::LERURL(uf, amb, "URL-QRCode", versao).isEmpty()) << uf << " " << versao;
+                EXPECT_FALSE(TUrlsNFCe::LERURL(uf, amb, "url-consultanfce", versao).isEmpty()) << uf << " " << versao;
+            }
 }
 
 TEST(UrlsNFCe, FileOverridesVersionsRedirectionsAndFailures)

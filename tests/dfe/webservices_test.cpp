@@ -6,7 +6,10 @@
 #include "nfe/comum/datetime.h"
 #include "nfe/comum/dfeutil.h"
 #include "nfe/modelo/procnfe.h"
+#include "dfe/componente/notafiscal.h"
+#include "dfe/componente/notasfiscais.h"
 #include "dfe/componente/qznfe.h"
+#include "nfe/modelo/nfe.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +228,33 @@ TEST(ServicosTabela, BuiltInTableResolvesStatesAndSharedAuthorities)
         EXPECT_EQ(url, QString::fromLatin1(c.url)) << c.modelo << c.uf;
         EXPECT_DOUBLE_EQ(versao, 4.0);
     }
+
+    // Services of their own versions: NFC-e EPEC of SP, CSC administration, the taxpayer register
+    // of an NFC-e state (its model-55 entry, through the shared authority's redirection).
+    const struct {
+        const char *modelo, *uf;
+        TqzTipoAmbiente amb;
+        const char *servico, *url;
+    } proprios[] = {
+        {"NFCe", "SP", taProducao, "EventoEPEC", "https://nfce.epec.fazenda.sp.gov.br/EPECws/RecepcaoEPEC.asmx"},
+        {"NFCe", "GO", taHomologacao, "AdministrarCSCNFCe", "https://homolog.sefaz.go.gov.br/nfe/services/v2/CscNFCe"},
+        {"NFCe", "SC", taProducao, "NfeConsultaCadastro",
+         "https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx"},
+        {"NFCe", "MG", taProducao, "NfeConsultaCadastro", "https://nfe.fazenda.mg.gov.br/nfe2/services/CadConsultaCadastro4"},
+    };
+    for (const auto &c : proprios) {
+        double versao = 4.0;
+        QString url;
+        comp.LERSERVICODEPARAMS(QString::fromLatin1(c.modelo), QString::fromLatin1(c.uf), c.amb,
+                                QString::fromLatin1(c.servico), versao, url);
+        EXPECT_EQ(url, QString::fromLatin1(c.url)) << c.uf << " " << c.servico;
+    }
+    // SVAN authorises no NFC-e: its sections exist, and say so by having no address.
+    double versao = 4.0;
+    QString url;
+    EXPECT_EQ(messageOf([&] { comp.LERSERVICODEPARAMS("NFCe", "SVAN", taProducao, "NfeAutorizacao", versao, url); }),
+              QStringLiteral("URL para o serviço \"NfeAutorizacao\" não encontrada na sessão \"NFCe_SVAN_P\" no arquivo "
+                             "\"QzNFeServicos\""));
 }
 
 TEST_F(WebServices, ServicesFileRedirectsFallsBackAndRefusesLoops)
@@ -415,6 +446,86 @@ TEST_F(WebServices, VoidingSignsSendsAndKeepsProcessedFile)
             EXPECT_TRUE(inu.FXML_ProcInutNFe.isEmpty());
         }
     }
+}
+
+TEST_F(WebServices, ConsultationTakesTheEnvironmentOfTheLoadedDocument)
+{
+    // The terminal is set to homologation; a production document loaded for consulting decides.
+    QFile f(dir.filePath(QStringLiteral("servicos.ini")));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\n[NFCe_SP_P]\nUsar=NFCe_SP_H\n");
+    f.close();
+    conf().WebServices().Params.clear();
+    comp.LERPARAMSINI(false);
+    const QString chave = chaveTeste();
+    resposta(QStringLiteral("sit.xml"), respostaSit(chave, QStringLiteral("100"), {}));
+    TNFeConsulta sit(&comp);
+    sit.SETNFECHAVE(chave);
+
+    ASSERT_TRUE(sit.Executar());
+    EXPECT_TRUE(sit.DadosMsg().contains(QStringLiteral("<tpAmb>2</tpAmb>"))) << sit.DadosMsg().toStdString();
+
+    NotaFiscal &n = comp.NotasFiscais().ADD();
+    n.NFe().Ide->tpAmb = taProducao;
+    ASSERT_TRUE(sit.Executar());
+    EXPECT_TRUE(sit.DadosMsg().contains(QStringLiteral("<tpAmb>1</tpAmb>"))) << sit.DadosMsg().toStdString();
+    EXPECT_EQ(conf().WebServices().Ambiente, taHomologacao);
+}
+
+TEST_F(WebServices, VoidingFileKeepsTheAnswerAsReceived)
+{
+    TNFeInutilizacao inu(&comp);
+    inu.SETJUSTIFICATIVA(QStringLiteral("Numeracao pulada por falha"));
+    inu.FCNPJ = QStringLiteral("11222333000181");
+    inu.FAno = 2026;
+    inu.FModelo = 65;
+    inu.FSerie = 1;
+    inu.FNumeroInicial = 5;
+    inu.FNumeroFinal = 7;
+    resposta(QStringLiteral("inu.xml"),
+             soap(QStringLiteral("<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4\">"
+                                 "<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                                 "<infInut><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>102</cStat>"
+                                 "<xMotivo>Inutilizacao &amp; homologada &lt;ok&gt;</xMotivo><cUF>35</cUF><ano>26</ano>"
+                                 "<CNPJ>11222333000181</CNPJ><mod>65</mod><serie>1</serie><nNFIni>5</nNFIni>"
+                                 "<nNFFin>7</nNFFin><dhRecbto>2026-12-01T10:00:00-03:00</dhRecbto>"
+                                 "<nProt>135260000000777</nProt></infInut></retInutNFe></nfeResultMsg>")));
+    ASSERT_TRUE(inu.Executar());
+    EXPECT_EQ(inu.Msg(), QStringLiteral("Inutilizacao & homologada <ok>"));
+    QFile arq(inu.FNomeArquivo);
+    ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
+    const QByteArray gravado = arq.readAll();
+    EXPECT_TRUE(gravado.contains("<xMotivo>Inutilizacao &amp; homologada &lt;ok&gt;</xMotivo>"));
+    // The stored file parses back, and its reason reads as the authority wrote it.
+    QXmlStreamReader leitor(gravado);
+    QString motivo;
+    while (!leitor.atEnd())
+        if (leitor.readNext() == QXmlStreamReader::StartElement && leitor.name() == QLatin1String("xMotivo"))
+            motivo = leitor.readElementText();
+    EXPECT_FALSE(leitor.hasError()) << leitor.errorString().toStdString();
+    EXPECT_EQ(motivo, QStringLiteral("Inutilizacao & homologada <ok>"));
+}
+
+TEST_F(WebServices, OutcomeShownOnlyWhenVisualizarIsOn)
+{
+    resposta(QStringLiteral("sta.xml"), kStatus107);
+    QStringList exibidas;
+    comp.OnExibirMensagem = [&](const QString &m) { exibidas << m; };
+    TNFeStatusServico sta(&comp);
+
+    ASSERT_TRUE(sta.Executar());
+    EXPECT_TRUE(exibidas.isEmpty());
+
+    conf().WebServices().Visualizar = true;
+    ASSERT_TRUE(sta.Executar());
+    ASSERT_EQ(exibidas.size(), 1); // the outcome, never the "Inicio" line
+    EXPECT_TRUE(exibidas[0].contains(QStringLiteral("Status Código: 107"))) << exibidas[0].toStdString();
+
+    // A log handler that takes the line keeps it from the screen.
+    exibidas.clear();
+    comp.OnGerarLog = [](const QString &) { return true; };
+    ASSERT_TRUE(sta.Executar());
+    EXPECT_TRUE(exibidas.isEmpty());
 }
 
 TEST_F(WebServices, TransportFailuresAndGarbageAreReported)

@@ -29,6 +29,9 @@ public:
     // Receives each log line; returns true when it handled the line (a handled error is not raised).
     std::function<bool(const QString &linha)> OnGerarLog;
     std::function<void()> OnStatusChange;
+    // Shows a web service's outcome in a modal box (when WebServices.Visualizar is on and the
+    // service asks to show it); the application sets it, the fiscal stack has no windows.
+    std::function<void(const QString &mensagem)> OnExibirMensagem;
 
     TSTATUSQZNFE Status() const { return m_status; }
     // Raises OnStatusChange only when the value really changes.

@@ -83,9 +83,11 @@ void TDFeWebService::FazerLog(const QString &Msg, bool Exibir)
 {
     if (Msg.isEmpty())
         return;
-    // The fiscal stack has no windows: a line to be shown is only offered to the log.
-    (void)Exibir;
-    FPDFeOwner->FAZERLOG(Msg);
+    // The fiscal stack has no windows: a line to be shown goes to the component's display hook,
+    // which the application points at its modal message box.
+    const bool tratada = FPDFeOwner->FAZERLOG(Msg);
+    if (!tratada && Exibir && FPConfiguracoes->WebServices().Visualizar && FPDFeOwner->OnExibirMensagem)
+        FPDFeOwner->OnExibirMensagem(Msg);
 }
 
 void TDFeWebService::GerarException(const QString &Msg, const std::exception *E)

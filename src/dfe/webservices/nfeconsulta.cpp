@@ -2,12 +2,15 @@
 
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/webservices/nfestatusservico.h"
+#include "dfe/componente/notafiscal.h"
+#include "dfe/componente/notasfiscais.h"
 #include "dfe/componente/qzdfe.h"
 #include "nfe/comum/auxiliar.h"
 #include "nfe/mensagens/conssitnfe.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "nfe/xml/gerador.h"
 #include "nfe/xml/leitor.h"
+#include "nfe/modelo/nfe.h"
 #include "nfe/modelo/procnfe.h"
 #include "nfe/mensagens/retconssitnfe.h"
 
@@ -99,7 +102,9 @@ void TNFeConsulta::DefinirURL()
     TGeralConfNFe &g = FPConfiguracoesNFe->Geral();
     const TqzModeloDF modelo = ModeloDFe(FNFeChave);
     FcUF = FNFeChave.left(2).toInt();
-    FTpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
+    // A loaded document says where it was issued; the settings only when none is loaded.
+    TNotasFiscais &notas = FPOwnerNFe->NotasFiscais();
+    FTpAmb = notas.Count() > 0 ? notas[0].NFe().Ide->tpAmb : FPConfiguracoesNFe->WebServices().Ambiente;
     QString autorizador = CUFTOUF(FcUF);
     if (g.FormaEmissao == teSVCAN)
         autorizador = QStringLiteral("SVC-AN");

@@ -131,11 +131,12 @@ bool TNFeInutilizacao::TratarResposta()
     FProtocolo = ret.nProt;
     FPMsg = FxMotivo;
 
-    // 563: the same range was voided before; its processed file is still worth keeping.
+    // 563: the same range was voided before; its processed file is still worth keeping. The answer
+    // goes in as received: its decoded text would turn an escaped "&" into broken markup.
     if (FcStat == 102 || FcStat == 563) {
         FXML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"")
                            + FPVersaoServico + QStringLiteral("\" xmlns=\"") + FPDFeOwner->GETNAMESPACEURI()
-                           + QStringLiteral("\">") + semDeclaracao(FPDadosMsg) + semDeclaracao(retorno)
+                           + QStringLiteral("\">") + semDeclaracao(FPDadosMsg) + semDeclaracao(FPRetWS)
                            + QStringLiteral("</ProcInutNFe>");
         TArquivosConfNFe &arq = FPConfiguracoesNFe->Arquivos();
         QString pasta = arq.GetPathInu(arq.SepararPorCNPJ ? FCNPJ : QString(), QString());
