@@ -560,6 +560,10 @@ CREATE TABLE movimento (
   entrega_dataentrega DATETIME,
   statusmesa TINYINT,
   seqitem INT NOT NULL DEFAULT 0,
+  -- the courier's paid commission (commission settlement)
+  entrega_totalpagocomissao DECIMAL(15,4),
+  entrega_idusuariopagoucomissao INT,
+  entrega_dtpagocomissao DATETIME,
   KEY ix_movimento_empresa_doc (idempresa, iddocumento, idstatusmovimento),
   KEY ix_movimento_caixa (idpdv_caixa),
   KEY ix_movimento_origem (idmovimento_origem)
@@ -596,6 +600,10 @@ CREATE TABLE movimento_produto (
   idatendente INT,
   estoquebaixado TINYINT NOT NULL DEFAULT 0,
   precooriginal DECIMAL(15,4),
+  -- the attendant's paid commission of the item (commission settlement)
+  totalpagocomissao DECIMAL(15,4),
+  idusuariopagoucomissao INT,
+  dtpagocomissao DATETIME,
   PRIMARY KEY (idmovimento, item),
   KEY ix_movimento_produto_produto (idproduto)
 ) ENGINE=InnoDB;

@@ -1,6 +1,7 @@
 // Program body: the data modules and main windows of the whole run, in their order, the
 // session, then the event loop.
 #include "cadastros/dm_cadastro.h"
+#include "cadastros/frmcadastro.h"
 #include "cadastros/frmcadastrosimples.h"
 #include "cadastros/frmperfil_acesso.h"
 #include "cadastros/frmusuario.h"
@@ -13,6 +14,7 @@
 #include "pdv/dm_pdv.h"
 #include "pdv/frmprincipalpdv.h"
 #include "pdv/programa.h"
+#include "pdv/relatoriospdv.h"
 #include "platform/busycursor.h"
 #include "platform/messageservice.h"
 
@@ -34,6 +36,10 @@ int main(int argc, char *argv[])
     TFrmCadastroSimples::REGISTRAR();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
+    LIGARRELATORIOSPDV(dm_pdv);
+    TFrmCadastro::EXPORTRXGRID = [](TDBGrid *grid, const QString &formato, int opcao) {
+        dm_reports->EXPORTRXGRID(grid, formato, opcao == 1);
+    };
     frmprincipalpdv = new Tfrmprincipalpdv;
     FrmPrincipal = new TFrmPrincipal;
 

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -176,6 +177,8 @@ void ExportHtml(const TPreparedReport &report, const QString &fileName);
 // Prints on the named printer (empty: the system's default) through the system's print
 // service, with the given number of copies.
 void PrintReport(const TPreparedReport &report, const QString &printerName, int copies = 1);
+// Replaces the printer (tests); an empty function restores it.
+void SetPrintInterceptor(std::function<void(const TPreparedReport &, const QString &printerName, int copies)> interceptor);
 // Draws one page on an image of the given resolution (dots per inch), white background.
 QImage RenderPage(const TPreparedReport &report, int page, double dpi);
 // Modal preview: zoom, page navigation, print, export to PDF and HTML.

@@ -12,6 +12,7 @@ class TReportPreview : public QDialog {
 public:
     explicit TReportPreview(const TPreparedReport &report, QWidget *parent = nullptr);
     int CurrentPage() const { return m_page; }
+    const TPreparedReport &Report() const { return m_report; }
     void ShowPage(int page);
     void SetZoom(int percent);
 

@@ -136,8 +136,25 @@ void ExportPdf(const TPreparedReport &report, const QString &fileName)
         throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, f.errorString()));
 }
 
+namespace {
+std::function<void(const TPreparedReport &, const QString &, int)> &Interceptor()
+{
+    static std::function<void(const TPreparedReport &, const QString &, int)> f;
+    return f;
+}
+} // namespace
+
+void SetPrintInterceptor(std::function<void(const TPreparedReport &, const QString &, int)> interceptor)
+{
+    Interceptor() = std::move(interceptor);
+}
+
 void PrintReport(const TPreparedReport &report, const QString &printerName, int copies)
 {
+    if (Interceptor()) {
+        Interceptor()(report, printerName, copies);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.trimmed().isEmpty()) {
         if (QPrinterInfo::printerInfo(printerName).isNull())
