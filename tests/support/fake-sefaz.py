@@ -9,20 +9,68 @@ standard input closes (the test that started it has ended). Answers by path:
   /garbage       200 with bytes that are no XML at all
   /hang          reads the request and never answers
   /file/<name>   the file of that name from --serve-dir (GET)
+  /nfe/<service>/<scenario>
+                 an NF-e service (aut, retaut, sit, inu, eve, sta) answering as the scenario
+                 says (see SCENARIOS below). Each request is first checked: client certificate,
+                 content type, SOAP action, envelope, body valid against the published schema
+                 (--schemas) and, for signed messages, the signature (xmlsec1 against --ca).
+                 A request that fails a check gets HTTP 400 with the reason. With --record-dir
+                 every request is written there as <n>-<service>.xml and every failed check
+                 as <n>-<service>.erro.
 """
 import argparse
 import base64
 import http.server
+import itertools
 import os
+import re
 import socketserver
 import ssl
+import subprocess
 import sys
+import tempfile
 import threading
 import time
+import xml.etree.ElementTree as ET
 
 SOAP = ('<?xml version="1.0" encoding="utf-8"?>'
         '<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope">'
         '<soap:Body>{}</soap:Body></soap:Envelope>')
+NS = "http://www.portalfiscal.inf.br/nfe"
+SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
+
+# service -> (wsdl name, action suffix, root element of the message, schema file, signed element)
+SERVICES = {
+    "aut": ("NFeAutorizacao4", "/nfeAutorizacaoLote", "enviNFe", "enviNFe_v4.00.xsd", "infNFe"),
+    "retaut": ("NFeRetAutorizacao4", "/nfeRetAutorizacaoLote", "consReciNFe", "consReciNFe_v4.00.xsd", None),
+    "sit": ("NFeConsultaProtocolo4", "/nfeConsultaNF", "consSitNFe", "consSitNFe_v4.00.xsd", None),
+    "inu": ("NFeInutilizacao4", "/nfeInutilizacaoNF", "inutNFe", "inutNFe_v4.00.xsd", "infInut"),
+    "eve": ("NFeRecepcaoEvento4", "/nfeRecepcaoEvento", "envEvento", "envEvento_v1.00.xsd", "infEvento"),
+    "sta": ("NFeStatusServico4", "/nfeStatusServicoNF", "consStatServ", "consStatServ_v4.00.xsd", None),
+}
+
+SCENARIOS = """
+aut:    autorizado (104 + 100 with the document's digVal), digval (100 with another digVal),
+        rejeicao-<cStat> (104 + that protocol status), lote-<cStat> (batch refused),
+        recibo (103 and a receipt for retaut), http500, vazio, malformado, hang
+retaut: 105-104 (first query 105, then 104 with the authorisation), 105 (always in processing)
+sit:    autorizada (100 with a protocol for the key asked), desconhecida (217)
+inu:    102, 563, rejeicao (241)
+eve:    135 (batch 128, each event registered), 573 (each event refused)
+sta:    107
+"""
+
+MOTIVOS = {
+    100: "Autorizado o uso da NF-e", 104: "Lote processado", 103: "Lote recebido com sucesso",
+    105: "Lote em processamento", 204: "Rejeição: Duplicidade de NF-e",
+    539: "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso",
+    225: "Rejeição: Falha no Schema XML do lote de NFe", 217: "Rejeição: NF-e não consta na base de dados da SEFAZ",
+    102: "Inutilização de número homologado", 563: "Rejeição: Já existe pedido de Inutilização com a mesma faixa",
+    241: "Rejeição: Um número da faixa já foi utilizado", 128: "Lote de Evento Processado",
+    135: "Evento registrado e vinculado a NF-e", 573: "Rejeição: Duplicidade de Evento", 107: "Serviço em Operação",
+}
+
+NOW = "2026-12-17T10:00:00-03:00"
 
 
 def subject_of(cert):
@@ -35,9 +83,34 @@ def subject_of(cert):
     return ", ".join(parts)
 
 
+def raw_element(text, name):
+    """The first element of that local name exactly as it arrived (bytes of the text kept)."""
+    m = re.search(r"<(?:\w+:)?%s[\s>].*?</(?:\w+:)?%s>" % (name, name), text, re.S)
+    return m.group(0) if m else None
+
+
+def all_raw(text, name):
+    return re.findall(r"<(?:\w+:)?%s[\s>].*?</(?:\w+:)?%s>" % (name, name), text, re.S)
+
+
+def tag(text, name):
+    m = re.search(r"<%s>(.*?)</%s>" % (name, name), text, re.S)
+    return m.group(1) if m else ""
+
+
+class State:
+    lock = threading.Lock()
+    counter = itertools.count(1)
+    protocols = itertools.count(135260000000001)
+    receipts = {}  # nRec -> {"queries": n, "docs": [(key, digVal)]}
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     serve_dir = None
+    schemas = None
+    ca = None
+    record_dir = None
 
     def log_message(self, fmt, *args):
         pass
@@ -83,20 +156,210 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.send(200, f.read(), "application/x-pkcs12")
             else:
                 self.send(404, "")
+        elif path.startswith("/nfe/"):
+            parts = path.split("/")
+            if len(parts) != 4 or parts[2] not in SERVICES:
+                self.send(404, SOAP.format("<erro>serviço desconhecido</erro>"))
+            else:
+                self.nfe(parts[2], parts[3], body)
         else:
             self.send(404, SOAP.format("<erro>caminho desconhecido</erro>"))
 
     do_GET = route
     do_POST = route
 
+    # --- NF-e services -------------------------------------------------------------------
+
+    def record(self, n, service, suffix, data):
+        if not self.record_dir:
+            return
+        with open(os.path.join(self.record_dir, f"{n:04d}-{service}.{suffix}"), "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+    def check(self, service, body):
+        """The reason the request is refused, or None with the message text."""
+        wsdl, action, root, schema, signed = SERVICES[service]
+        cert = self.connection.getpeercert() if hasattr(self.connection, "getpeercert") else None
+        if not cert:
+            return "sem certificado de cliente", None
+        ctype = self.headers.get("Content-Type", "")
+        if not ctype.startswith("application/soap+xml"):
+            return f"content type {ctype!r}", None
+        expected = f"{NS}/wsdl/{wsdl}{action}"
+        if self.headers.get("SOAPAction", "").strip('"') != expected:
+            return f"SOAPAction {self.headers.get('SOAPAction')!r}, esperado {expected!r}", None
+        try:
+            text = body.decode("utf-8")
+            env = ET.fromstring(body)
+        except (UnicodeDecodeError, ET.ParseError) as e:
+            return f"envelope ilegível: {e}", None
+        if env.tag != f"{{{SOAP12}}}Envelope":
+            return f"raiz {env.tag}", None
+        dados = env.find(f"{{{SOAP12}}}Body/{{{NS}/wsdl/{wsdl}}}nfeDadosMsg")
+        if dados is None or len(dados) != 1 or dados[0].tag != f"{{{NS}}}{root}":
+            return "corpo sem nfeDadosMsg/" + root, None
+        message = raw_element(text, root)
+        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False, encoding="utf-8") as f:
+            f.write(message)
+            name = f.name
+        try:
+            r = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(self.schemas, schema), name],
+                               capture_output=True, text=True)
+            if r.returncode != 0:
+                return "schema: " + r.stderr.strip()[-800:], None
+            if signed:
+                r = subprocess.run(["xmlsec1", "--verify", "--trusted-pem", self.ca,
+                                    "--id-attr:Id", f"{NS}:{signed}", name], capture_output=True, text=True)
+                if r.returncode != 0:
+                    return "assinatura: " + r.stderr.strip()[-800:], None
+        finally:
+            os.unlink(name)
+        return None, text
+
+    def nfe(self, service, scenario, body):
+        with State.lock:
+            n = next(State.counter)
+        self.record(n, service, "xml", body)
+        if scenario == "hang":
+            time.sleep(3600)
+            return
+        problem, text = self.check(service, body)
+        if problem:
+            self.record(n, service, "erro", problem)
+            self.send(400, SOAP.format(f"<soap:Fault><erro>fake-sefaz: {problem}</erro></soap:Fault>"))
+            return
+        answer = getattr(self, "answer_" + service)(scenario, text)
+        if answer is None:
+            self.record(n, service, "erro", "cenário desconhecido: " + scenario)
+            self.send(404, SOAP.format(f"<erro>cenário desconhecido: {scenario}</erro>"))
+        elif isinstance(answer, tuple):
+            self.send(*answer)
+        else:
+            wsdl = SERVICES[service][0]
+            self.send(200, SOAP.format(f'<nfeResultMsg xmlns="{NS}/wsdl/{wsdl}">{answer}</nfeResultMsg>'))
+
+    @staticmethod
+    def prot(key, cstat, digval, with_number):
+        nprot = f"<nProt>{next(State.protocols)}</nProt>" if with_number else ""
+        dig = f"<digVal>{digval}</digVal>" if digval else ""
+        return (f'<protNFe versao="4.00"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>'
+                f"<chNFe>{key}</chNFe><dhRecbto>{NOW}</dhRecbto>{nprot}{dig}"
+                f"<cStat>{cstat}</cStat><xMotivo>{MOTIVOS.get(cstat, 'Rejeição')}</xMotivo></infProt></protNFe>")
+
+    @staticmethod
+    def documents(text):
+        docs = []
+        for nfe in all_raw(text, "NFe"):
+            key = re.search(r'Id="NFe(\d{44})"', nfe).group(1)
+            docs.append((key, tag(nfe, "DigestValue")))
+        return docs
+
+    def answer_aut(self, scenario, text):
+        if scenario == "http500":
+            return 500, SOAP.format("<soap:Fault><erro>Erro interno</erro></soap:Fault>")
+        if scenario == "vazio":
+            return 200, b""
+        if scenario == "malformado":
+            return 200, SOAP.format(f'<nfeResultMsg xmlns="{NS}/wsdl/NFeAutorizacao4"><retEnviNFe><cStat>10')
+        head = (f'<retEnviNFe versao="4.00" xmlns="{NS}"><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>'
+                "<cStat>{c}</cStat><xMotivo>{m}</xMotivo><cUF>35</cUF><dhRecbto>" + NOW + "</dhRecbto>")
+        docs = self.documents(text)
+        if scenario in ("autorizado", "digval") or scenario.startswith("rejeicao-"):
+            out = head.format(c=104, m=MOTIVOS[104])
+            for key, digval in docs:
+                if scenario == "autorizado":
+                    out += self.prot(key, 100, digval, True)
+                elif scenario == "digval":
+                    out += self.prot(key, 100, base64.b64encode(b"outro digest de vinte!").decode(), True)
+                else:
+                    out += self.prot(key, int(scenario.split("-")[1]), None, False)
+            return out + "</retEnviNFe>"
+        if scenario.startswith("lote-"):
+            c = int(scenario.split("-")[1])
+            return head.format(c=c, m=MOTIVOS.get(c, "Rejeição")) + "</retEnviNFe>"
+        if scenario == "recibo":
+            with State.lock:
+                nrec = f"35{next(State.protocols)}"[:15]
+                State.receipts[nrec] = {"queries": 0, "docs": docs}
+            return (head.format(c=103, m=MOTIVOS[103])
+                    + f"<infRec><nRec>{nrec}</nRec><tMed>1</tMed></infRec></retEnviNFe>")
+        return None
+
+    def answer_retaut(self, scenario, text):
+        nrec = tag(text, "nRec")
+        with State.lock:
+            pending = State.receipts.get(nrec)
+            if pending is not None:
+                pending["queries"] += 1
+        if pending is None:
+            return None
+        head = (f'<retConsReciNFe versao="4.00" xmlns="{NS}"><tpAmb>2</tpAmb>'
+                f"<verAplic>SP_NFCE_PL_009_V400</verAplic><nRec>{nrec}</nRec>")
+        if scenario == "105" or (scenario == "105-104" and pending["queries"] == 1):
+            return head + f"<cStat>105</cStat><xMotivo>{MOTIVOS[105]}</xMotivo><cUF>35</cUF></retConsReciNFe>"
+        if scenario == "105-104":
+            out = head + f"<cStat>104</cStat><xMotivo>{MOTIVOS[104]}</xMotivo><cUF>35</cUF><dhRecbto>{NOW}</dhRecbto>"
+            for key, digval in pending["docs"]:
+                out += self.prot(key, 100, digval, True)
+            return out + "</retConsReciNFe>"
+        return None
+
+    def answer_sit(self, scenario, text):
+        key = tag(text, "chNFe")
+        head = (f'<retConsSitNFe versao="4.00" xmlns="{NS}"><tpAmb>2</tpAmb>'
+                "<verAplic>SP_NFCE_PL_009_V400</verAplic>")
+        if scenario == "autorizada":
+            return (head + f"<cStat>100</cStat><xMotivo>{MOTIVOS[100]}</xMotivo><cUF>35</cUF>"
+                    f"<dhRecbto>{NOW}</dhRecbto><chNFe>{key}</chNFe>"
+                    + self.prot(key, 100, base64.b64encode(b"digest do documento!").decode(), True)
+                    + "</retConsSitNFe>")
+        if scenario == "desconhecida":
+            return (head + f"<cStat>217</cStat><xMotivo>{MOTIVOS[217]}</xMotivo><cUF>35</cUF>"
+                    f"<dhRecbto>{NOW}</dhRecbto><chNFe>{key}</chNFe></retConsSitNFe>")
+        return None
+
+    def answer_inu(self, scenario, text):
+        codes = {"102": 102, "563": 563, "rejeicao": 241}
+        if scenario not in codes:
+            return None
+        c = codes[scenario]
+        nprot = f"<nProt>{next(State.protocols)}</nProt>" if c == 102 else ""
+        fields = "".join(f"<{t}>{tag(text, t)}</{t}>" for t in ("ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"))
+        return (f'<retInutNFe versao="4.00" xmlns="{NS}"><infInut><tpAmb>2</tpAmb>'
+                f"<verAplic>SP_NFCE_PL_009_V400</verAplic><cStat>{c}</cStat><xMotivo>{MOTIVOS[c]}</xMotivo>"
+                f"<cUF>35</cUF>{fields}<dhRecbto>{NOW}</dhRecbto>{nprot}</infInut></retInutNFe>")
+
+    def answer_eve(self, scenario, text):
+        if scenario not in ("135", "573"):
+            return None
+        out = (f'<retEnvEvento versao="1.00" xmlns="{NS}"><idLote>{tag(text, "idLote")}</idLote><tpAmb>2</tpAmb>'
+               f"<verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>128</cStat>"
+               f"<xMotivo>{MOTIVOS[128]}</xMotivo>")
+        for ev in all_raw(text, "infEvento"):
+            c = int(scenario)
+            nprot = f"<nProt>{next(State.protocols)}</nProt>" if c == 135 else ""
+            out += (f'<retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>'
+                    f"<cOrgao>35</cOrgao><cStat>{c}</cStat><xMotivo>{MOTIVOS[c]}</xMotivo>"
+                    f"<chNFe>{tag(ev, 'chNFe')}</chNFe><tpEvento>{tag(ev, 'tpEvento')}</tpEvento>"
+                    f"<nSeqEvento>{tag(ev, 'nSeqEvento')}</nSeqEvento><dhRegEvento>{NOW}</dhRegEvento>"
+                    f"{nprot}</infEvento></retEvento>")
+        return out + "</retEnvEvento>"
+
+    def answer_sta(self, scenario, text):
+        if scenario != "107":
+            return None
+        return (f'<retConsStatServ versao="4.00" xmlns="{NS}"><tpAmb>2</tpAmb>'
+                f"<verAplic>SP_NFCE_PL_009_V400</verAplic><cStat>107</cStat><xMotivo>{MOTIVOS[107]}</xMotivo>"
+                f"<cUF>35</cUF><dhRecbto>{NOW}</dhRecbto><tMed>1</tMed></retConsStatServ>")
+
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = False
 
-    def __init__(self, context):
+    def __init__(self, context, port=0):
         self.context = context
-        super().__init__(("127.0.0.1", 0), Handler)
+        super().__init__(("127.0.0.1", port), Handler)
 
     def get_request(self):
         sock, addr = self.socket.accept()
@@ -108,12 +371,17 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
-    p = argparse.ArgumentParser()
+    p = argparse.ArgumentParser(epilog="NF-e scenarios:" + SCENARIOS,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--cert", required=True)
     p.add_argument("--key", required=True)
     p.add_argument("--ca", required=True, help="CA that client certificates must come from")
     p.add_argument("--client-cert", choices=["required", "none"], default="required")
     p.add_argument("--serve-dir")
+    p.add_argument("--schemas", help="folder of the published schemas the NF-e services check against")
+    p.add_argument("--record-dir", help="folder where every NF-e request is written")
+    p.add_argument("--port", type=int, default=0)
+    p.add_argument("--forever", action="store_true", help="keep running after standard input closes")
     a = p.parse_args()
 
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -123,9 +391,14 @@ def main():
         ctx.verify_mode = ssl.CERT_REQUIRED
         ctx.load_verify_locations(a.ca)
     Handler.serve_dir = a.serve_dir
-    server = Server(ctx)
+    Handler.schemas = a.schemas or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Schemas")
+    Handler.ca = a.ca
+    Handler.record_dir = a.record_dir
+    server = Server(ctx, a.port)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(f"PORT {server.server_address[1]}", flush=True)
+    if a.forever:
+        threading.Event().wait()
     sys.stdin.read()  # until the test closes the pipe or ends
     os._exit(0)
 

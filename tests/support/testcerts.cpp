@@ -26,7 +26,7 @@ QByteArray TestCertBytes(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-FakeSefaz::FakeSefaz(ClientCert client, ServerCert server, const QString &serveDir)
+FakeSefaz::FakeSefaz(ClientCert client, ServerCert server, const QString &serveDir, const QString &recordDir)
     : m_proc(std::make_unique<QProcess>())
 {
     const QString srv = server == ServerCert::TestCA ? QStringLiteral("server") : QStringLiteral("server-outra");
@@ -38,6 +38,9 @@ FakeSefaz::FakeSefaz(ClientCert client, ServerCert server, const QString &serveD
                      client == ClientCert::Required ? QStringLiteral("required") : QStringLiteral("none")};
     if (!serveDir.isEmpty())
         args << QStringLiteral("--serve-dir") << serveDir;
+    if (!recordDir.isEmpty())
+        args << QStringLiteral("--record-dir") << recordDir;
+    args << QStringLiteral("--schemas") << QStringLiteral(QZ_SOURCE_DIR "/Schemas");
     m_proc->start(QStringLiteral("python3"), args);
     if (!m_proc->waitForStarted(10000)) {
         m_errors = m_proc->errorString();

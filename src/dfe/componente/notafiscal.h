@@ -57,6 +57,8 @@ public:
     QString CALCULARPATHARQUIVO();
     QString CALCULARNOMEARQUIVOCOMPLETO(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
     bool VALIDARCONCATCHAVE();
+    // Prints this document through the component's DANFE.
+    void IMPRIMIR();
 
 private:
     QString xmlNFe(); // the NFe element alone, in the NF-e namespace

@@ -1,6 +1,7 @@
 #include "dfe/componente/notasfiscais.h"
 
 #include "dfe/componente/notafiscal.h"
+#include "dfe/componente/qzdfedanfereport.h"
 #include "dfe/componente/qznfe.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "nfe/xml/nfer.h"
@@ -131,4 +132,18 @@ bool TNotasFiscais::LOADFROMFILE(const QString &CaminhoArquivo, bool AGerarNFe)
         for (int i = antes; i < Count(); ++i)
             m_itens[size_t(i)]->NomeArq = CaminhoArquivo;
     return ok;
+}
+
+void TNotasFiscais::IMPRIMIR()
+{
+    if (!m_qzNFe->DANFE())
+        throw EQzNFeException(QStringLiteral("Componente DANFE não associado."));
+    m_qzNFe->DANFE()->IMPRIMIRDANFE(nullptr);
+}
+
+void TNotasFiscais::IMPRIMIRPDF()
+{
+    if (!m_qzNFe->DANFE())
+        throw EQzNFeException(QStringLiteral("Componente DANFE não associado."));
+    m_qzNFe->DANFE()->IMPRIMIRDANFEPDF(nullptr);
 }

@@ -32,6 +32,10 @@ public:
     // Each distinct rejection text once; an empty collection passes.
     bool VALIDARREGRASDENEGOCIOS(QString &Erros);
 
+    // Every loaded document through the component's DANFE, printed or into PDF files.
+    void IMPRIMIR();
+    void IMPRIMIRPDF();
+
     bool LOADFROMFILE(const QString &CaminhoArquivo, bool AGerarNFe = false);
     bool LOADFROMSTRING(const QString &AXMLString, bool AGerarNFe = false);
 

@@ -1,12 +1,57 @@
 #include "dfe/componente/qznfe.h"
 
 #include "dfe/componente/notafiscal.h"
+#include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
+#include "dfe/componente/qzdfedanfereport.h"
+#include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/webservices/nfeconsulta.h"
+#include "dfe/webservices/nfeenvevento.h"
+#include "dfe/webservices/nferecepcao.h"
+#include "dfe/webservices/nferetrecepcao.h"
+#include "dfe/webservices/webservices.h"
+#include "nfe/mensagens/eventonfe.h"
 #include "nfe/modelo/nfe.h"
 
-TQzNFe::TQzNFe() : m_notasFiscais(std::make_unique<TNotasFiscais>(this)) {}
+#include <QDir>
 
-TQzNFe::~TQzNFe() = default;
+TQzNFe::TQzNFe()
+    : m_notasFiscais(std::make_unique<TNotasFiscais>(this)),
+      m_eventoNFe(std::make_unique<TEventoNFe>()),
+      m_webServices(std::make_unique<TWebServices>(this))
+{
+}
+
+TQzNFe::~TQzNFe()
+{
+    if (m_danfe)
+        m_danfe->SETFISCALNFE(nullptr);
+}
+
+void TQzNFe::SETDANFE(TQzDFeDANFeReport *AValue)
+{
+    if (m_danfe == AValue)
+        return;
+    TQzDFeDANFeReport *anterior = m_danfe;
+    m_danfe = AValue;
+    if (anterior)
+        anterior->SETFISCALNFE(nullptr);
+    if (AValue)
+        AValue->SETFISCALNFE(this);
+}
+
+TQzDFeDANFeReport &TQzNFe::danfeObrigatorio()
+{
+    if (!m_danfe)
+        GERAREXCEPTION(QStringLiteral("Componente DANFE não associado."));
+    return *m_danfe;
+}
+
+void TQzNFe::IMPRIMIREVENTO() { danfeObrigatorio().IMPRIMIREVENTO(); }
+
+void TQzNFe::IMPRIMIREVENTOPDF() { danfeObrigatorio().IMPRIMIREVENTOPDF(); }
+
+void TQzNFe::IMPRIMIRINUTILIZACAO() { danfeObrigatorio().IMPRIMIRINUTILIZACAO(); }
 
 std::unique_ptr<TConfiguracoes> TQzNFe::CREATECONFIGURACOES()
 {
@@ -61,6 +106,17 @@ QString TQzNFe::GERARNOMEARQSCHEMA(TLAYOUT layOut, double versaoServico)
     QString arquivo;
     ACHAARQUIVOSCHEMA(SCHEMANFETOSTR(schema), versaoServico, arquivo);
     return arquivo;
+}
+
+QString TQzNFe::GERARNOMEARQSCHEMAEVENTO(TSchemaNFe ASchemaEventoNFe, double AVersao)
+{
+    if (AVersao <= 0)
+        return {};
+    QString pasta = Configuracoes().Arquivos().PathSchemas();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta + SCHEMAEVENTOTOSTR(ASchemaEventoNFe) + (ASchemaEventoNFe == schEnvEPEC ? GETNOMEMODELODFE() : QString())
+           + QStringLiteral("_v") + QString::number(AVersao, 'f', 2) + QStringLiteral(".xsd");
 }
 
 QString TQzNFe::GERARCHAVECONTINGENCIA(TNFe &FNFe)
@@ -134,6 +190,8 @@ bool TQzNFe::ENVIAR(qint64 ALote, bool Imprimir, bool Sincrono, bool Zipado)
 
 bool TQzNFe::ENVIAR(const QString &ALote, bool Imprimir, bool Sincrono, bool Zipado)
 {
+    WebServices().Enviar().Clear();
+    WebServices().Retorno().Clear();
     const int n = NotasFiscais().Count();
     if (n <= 0)
         GERAREXCEPTION(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
@@ -143,14 +201,81 @@ bool TQzNFe::ENVIAR(const QString &ALote, bool Imprimir, bool Sincrono, bool Zip
 
     NotasFiscais().ASSINAR();
     NotasFiscais().VALIDAR();
-    const bool resultado = ENVIARLOTE(ALote, Sincrono, Zipado);
-    // Printing goes through the linked receipt component, which this component has no link to yet.
-    Q_UNUSED(Imprimir);
+    const bool resultado = WebServices().ENVIA(ALote, Sincrono, Zipado);
+    if (Imprimir && m_danfe)
+        for (int i = 0; i < NotasFiscais().Count(); ++i)
+            if (NotasFiscais()[i].Confirmada())
+                NotasFiscais()[i].IMPRIMIR();
     return resultado;
 }
 
-bool TQzNFe::ENVIARLOTE(const QString &, bool, bool)
+bool TQzNFe::CONSULTAR(const QString &AChave, bool AExtrairEventos)
 {
-    GERAREXCEPTION(QStringLiteral("Serviço de envio de NF-e não disponível"));
-    return false;
+    if (AChave.isEmpty() && NotasFiscais().Count() <= 0)
+        GERAREXCEPTION(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+    TNFeConsulta &consulta = WebServices().Consulta();
+    consulta.FExtrairEventos = AExtrairEventos;
+    if (!AChave.isEmpty()) {
+        NotasFiscais().Clear();
+        consulta.SETNFECHAVE(AChave);
+        consulta.Executar();
+    } else {
+        for (int i = 0; i < NotasFiscais().Count(); ++i) {
+            consulta.SETNFECHAVE(NotasFiscais()[i].NumID());
+            consulta.Executar();
+        }
+    }
+    return true;
+}
+
+bool TQzNFe::ENVIAREVENTO(qint64 idLote)
+{
+    TInfEventoCollection &eventos = EventoNFe().Evento;
+    if (eventos.Count() <= 0)
+        GERAREXCEPTION(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    if (eventos.Count() > 20)
+        GERAREXCEPTION(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
+                       + QString::number(eventos.Count()));
+    TNFeEnvEvento &servico = WebServices().EnvEvento();
+    servico.FidLote = idLote;
+    for (int i = 0; i < eventos.Count(); ++i) {
+        TInfEvento &ev = eventos.GETITEM(i)->InfEvento;
+        if (ev.nSeqEvento == 0)
+            ev.nSeqEvento = 1;
+        ev.tpAmb = Configuracoes().WebServices().Ambiente;
+        if (NotasFiscais().Count() <= 0)
+            continue;
+        NotaFiscal *nota = nullptr;
+        QString chave;
+        for (const QChar c : ev.chNFe)
+            if (c.isDigit())
+                chave += c;
+        if (chave.isEmpty()) {
+            nota = &NotasFiscais()[0];
+        } else {
+            for (int j = 0; j < NotasFiscais().Count() && !nota; ++j)
+                if (NotasFiscais()[j].NumID() == chave)
+                    nota = &NotasFiscais()[j];
+            if (!nota)
+                GERAREXCEPTION(QStringLiteral("Não existe NFe com a chave [") + ev.chNFe + QStringLiteral("] carregada"));
+        }
+        if (ev.CNPJ.trimmed().isEmpty())
+            ev.CNPJ = nota->NFe().Emit->CNPJCPF;
+        if (ev.chNFe.trimmed().isEmpty())
+            ev.chNFe = nota->NumID();
+        if (ev.tpEvento == TECANCELAMENTO && ev.detEvento.nProt.trimmed().isEmpty()) {
+            ev.detEvento.nProt = nota->NFe().procNFe->nProt;
+            if (ev.detEvento.nProt.trimmed().isEmpty()) {
+                TNFeConsulta &consulta = WebServices().Consulta();
+                consulta.SETNFECHAVE(ev.chNFe);
+                if (!consulta.Executar())
+                    GERAREXCEPTION(consulta.Msg());
+                ev.detEvento.nProt = consulta.FProtocolo;
+            }
+        }
+    }
+    const bool resultado = servico.Executar();
+    if (!resultado)
+        GERAREXCEPTION(servico.Msg());
+    return resultado;
 }

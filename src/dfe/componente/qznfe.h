@@ -11,8 +11,11 @@
 #include <functional>
 #include <memory>
 
+class TEventoNFe;
 class TNFe;
 class TNotasFiscais;
+class TQzDFeDANFeReport;
+class TWebServices;
 
 class TQzNFe : public TQzDFe {
 public:
@@ -21,6 +24,12 @@ public:
 
     TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TQzDFe::Configuracoes()); }
     TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
+    TEventoNFe &EventoNFe() { return *m_eventoNFe; }
+    TWebServices &WebServices() { return *m_webServices; }
+
+    // The linked DANFE printer (not owned); linking tells the printer its component.
+    TQzDFeDANFeReport *DANFE() const { return m_danfe; }
+    void SETDANFE(TQzDFeDANFeReport *AValue);
 
     QString GETNOMEMODELODFE() override;
     QString GETNAMESPACEURI() override;
@@ -33,6 +42,8 @@ public:
 
     // Schema file for the service kind at the version; empty when none fits.
     QString GERARNOMEARQSCHEMA(TLAYOUT layOut, double versaoServico);
+    // Schema file of an event's detail; empty for version 0.
+    QString GERARNOMEARQSCHEMAEVENTO(TSchemaNFe ASchemaEventoNFe, double AVersao);
     // The 36-digit key of a paper contingency form.
     QString GERARCHAVECONTINGENCIA(TNFe &FNFe);
 
@@ -46,14 +57,24 @@ public:
     // web services.
     bool ENVIAR(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
     bool ENVIAR(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // Consults the key (the collection is emptied first), or each loaded document without a key.
+    bool CONSULTAR(const QString &AChave = {}, bool AExtrairEventos = false);
+    // Sends the event list as one batch; raises unless the batch is processed.
+    bool ENVIAREVENTO(qint64 idLote);
+
+    void IMPRIMIREVENTO();
+    void IMPRIMIREVENTOPDF();
+    void IMPRIMIRINUTILIZACAO();
 
 protected:
     std::unique_ptr<TConfiguracoes> CREATECONFIGURACOES() override;
-    // The web-service sending step; without the web-service clients it fails.
-    virtual bool ENVIARLOTE(const QString &ALote, bool Sincrono, bool Zipado);
 
 private:
     TQRCodeNFCe::TLerUrl lerUrlNFCe();
+    TQzDFeDANFeReport &danfeObrigatorio();
 
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
+    std::unique_ptr<TEventoNFe> m_eventoNFe;
+    std::unique_ptr<TWebServices> m_webServices;
+    TQzDFeDANFeReport *m_danfe = nullptr;
 };
