@@ -527,11 +527,11 @@ CREATE TABLE movimento (
   resp_telefone VARCHAR(30),
   resp_email VARCHAR(100),
   recibonf VARCHAR(30),
-  motivonf VARCHAR(1000),
+  motivonf VARCHAR(2000),
   statusnf INT,
   protocolonf VARCHAR(30),
   xmlnf LONGTEXT,
-  msgnf VARCHAR(1000),
+  msgnf VARCHAR(2000),
   contignf TINYINT DEFAULT 0,
   protocolonf_ant VARCHAR(30),
   chavenf_ant VARCHAR(44),
@@ -656,6 +656,29 @@ CREATE TABLE nf_sequencia (
   idmovimento INT,
   dtcadastro DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (idempresa, ambiente, serie, numero)
+) ENGINE=InnoDB;
+
+-- fiscal events of a company recorded by the terminals; tipo 1 is the voiding of a number range
+CREATE TABLE nf_evento (
+  idnf_evento INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idempresa INT NOT NULL,
+  dtevento DATETIME,
+  idusuariocad INT,
+  tipo INT NOT NULL,
+  ano INT,
+  modelo INT,
+  serie INT,
+  seqini INT,
+  seqfim INT,
+  justificativa VARCHAR(255),
+  msgnf_ret VARCHAR(2000),
+  protocolonf_ret VARCHAR(150),
+  statusnf_ret INT,
+  chavenf_ref VARCHAR(44),
+  lotenf_ref INT,
+  protocolonf_ref VARCHAR(150),
+  cpfcnpj_ref VARCHAR(14),
+  KEY ix_nf_evento_empresa (idempresa, tipo, modelo, serie)
 ) ENGINE=InnoDB;
 
 CREATE TABLE fin_formapagto (

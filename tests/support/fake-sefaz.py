@@ -20,6 +20,7 @@ standard input closes (the test that started it has ended). Answers by path:
 """
 import argparse
 import base64
+import datetime
 import http.server
 import itertools
 import os
@@ -70,7 +71,11 @@ MOTIVOS = {
     135: "Evento registrado e vinculado a NF-e", 573: "Rejeição: Duplicidade de Evento", 107: "Serviço em Operação",
 }
 
-NOW = "2026-12-17T10:00:00-03:00"
+
+
+def now():
+    """Receipt time as the authority writes it: its own clock, in Brasília time."""
+    return datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=-3))).strftime("%Y-%m-%dT%H:%M:%S-03:00")
 
 
 def subject_of(cert):
@@ -243,7 +248,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         nprot = f"<nProt>{next(State.protocols)}</nProt>" if with_number else ""
         dig = f"<digVal>{digval}</digVal>" if digval else ""
         return (f'<protNFe versao="4.00"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>'
-                f"<chNFe>{key}</chNFe><dhRecbto>{NOW}</dhRecbto>{nprot}{dig}"
+                f"<chNFe>{key}</chNFe><dhRecbto>{now()}</dhRecbto>{nprot}{dig}"
                 f"<cStat>{cstat}</cStat><xMotivo>{MOTIVOS.get(cstat, 'Rejeição')}</xMotivo></infProt></protNFe>")
 
     @staticmethod
@@ -262,7 +267,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if scenario == "malformado":
             return 200, SOAP.format(f'<nfeResultMsg xmlns="{NS}/wsdl/NFeAutorizacao4"><retEnviNFe><cStat>10')
         head = (f'<retEnviNFe versao="4.00" xmlns="{NS}"><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>'
-                "<cStat>{c}</cStat><xMotivo>{m}</xMotivo><cUF>35</cUF><dhRecbto>" + NOW + "</dhRecbto>")
+                "<cStat>{c}</cStat><xMotivo>{m}</xMotivo><cUF>35</cUF><dhRecbto>" + now() + "</dhRecbto>")
         docs = self.documents(text)
         if scenario in ("autorizado", "digval") or scenario.startswith("rejeicao-"):
             out = head.format(c=104, m=MOTIVOS[104])
@@ -298,7 +303,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if scenario == "105" or (scenario == "105-104" and pending["queries"] == 1):
             return head + f"<cStat>105</cStat><xMotivo>{MOTIVOS[105]}</xMotivo><cUF>35</cUF></retConsReciNFe>"
         if scenario == "105-104":
-            out = head + f"<cStat>104</cStat><xMotivo>{MOTIVOS[104]}</xMotivo><cUF>35</cUF><dhRecbto>{NOW}</dhRecbto>"
+            out = head + f"<cStat>104</cStat><xMotivo>{MOTIVOS[104]}</xMotivo><cUF>35</cUF><dhRecbto>{now()}</dhRecbto>"
             for key, digval in pending["docs"]:
                 out += self.prot(key, 100, digval, True)
             return out + "</retConsReciNFe>"
@@ -310,12 +315,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 "<verAplic>SP_NFCE_PL_009_V400</verAplic>")
         if scenario == "autorizada":
             return (head + f"<cStat>100</cStat><xMotivo>{MOTIVOS[100]}</xMotivo><cUF>35</cUF>"
-                    f"<dhRecbto>{NOW}</dhRecbto><chNFe>{key}</chNFe>"
+                    f"<dhRecbto>{now()}</dhRecbto><chNFe>{key}</chNFe>"
                     + self.prot(key, 100, base64.b64encode(b"digest do documento!").decode(), True)
                     + "</retConsSitNFe>")
         if scenario == "desconhecida":
             return (head + f"<cStat>217</cStat><xMotivo>{MOTIVOS[217]}</xMotivo><cUF>35</cUF>"
-                    f"<dhRecbto>{NOW}</dhRecbto><chNFe>{key}</chNFe></retConsSitNFe>")
+                    f"<dhRecbto>{now()}</dhRecbto><chNFe>{key}</chNFe></retConsSitNFe>")
         return None
 
     def answer_inu(self, scenario, text):
@@ -327,7 +332,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         fields = "".join(f"<{t}>{tag(text, t)}</{t}>" for t in ("ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"))
         return (f'<retInutNFe versao="4.00" xmlns="{NS}"><infInut><tpAmb>2</tpAmb>'
                 f"<verAplic>SP_NFCE_PL_009_V400</verAplic><cStat>{c}</cStat><xMotivo>{MOTIVOS[c]}</xMotivo>"
-                f"<cUF>35</cUF>{fields}<dhRecbto>{NOW}</dhRecbto>{nprot}</infInut></retInutNFe>")
+                f"<cUF>35</cUF>{fields}<dhRecbto>{now()}</dhRecbto>{nprot}</infInut></retInutNFe>")
 
     def answer_eve(self, scenario, text):
         if scenario not in ("135", "573"):
@@ -341,7 +346,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             out += (f'<retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>'
                     f"<cOrgao>35</cOrgao><cStat>{c}</cStat><xMotivo>{MOTIVOS[c]}</xMotivo>"
                     f"<chNFe>{tag(ev, 'chNFe')}</chNFe><tpEvento>{tag(ev, 'tpEvento')}</tpEvento>"
-                    f"<nSeqEvento>{tag(ev, 'nSeqEvento')}</nSeqEvento><dhRegEvento>{NOW}</dhRegEvento>"
+                    f"<nSeqEvento>{tag(ev, 'nSeqEvento')}</nSeqEvento><dhRegEvento>{now()}</dhRegEvento>"
                     f"{nprot}</infEvento></retEvento>")
         return out + "</retEnvEvento>"
 
@@ -350,7 +355,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return None
         return (f'<retConsStatServ versao="4.00" xmlns="{NS}"><tpAmb>2</tpAmb>'
                 f"<verAplic>SP_NFCE_PL_009_V400</verAplic><cStat>107</cStat><xMotivo>{MOTIVOS[107]}</xMotivo>"
-                f"<cUF>35</cUF><dhRecbto>{NOW}</dhRecbto><tMed>1</tMed></retConsStatServ>")
+                f"<cUF>35</cUF><dhRecbto>{now()}</dhRecbto><tMed>1</tMed></retConsStatServ>")
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
