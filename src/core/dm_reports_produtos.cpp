@@ -36,7 +36,7 @@ SELECT CASE nvl(:campo, 0)
     q_produto_etiquetas->SetSQL(QString::fromUtf8(R"SQL(
 WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 52)
 SELECT p.idproduto, n.i AS posicao,
-       CASE nvl(:opcao, 0) WHEN 1 THEN p.codbarras WHEN 2 THEN p.codbarraspdv ELSE CAST(p.idproduto AS CHAR) END AS codigo,
+       CONVERT(CASE nvl(:opcao, 0) WHEN 1 THEN p.codbarras WHEN 2 THEN p.codbarraspdv ELSE p.idproduto END USING utf8mb4) AS codigo,
        CONCAT(p.descricao_curta,
               CASE WHEN nvl(:exibepreco, 0) = 1 THEN CONCAT(CHAR(10 USING utf8mb4), 'R$ ', FORMAT(nvl(p.preco_venda, 0), 2, 'de_DE')) ELSE '' END) AS texto
   FROM vw_produto p

@@ -2,6 +2,7 @@
 // checked in the PDF they give.
 #include "support/reportcheck.h"
 #include "support/scriptedanswerer.h"
+#include "support/sessaoteste.h"
 #include "support/testdb.h"
 
 #include "core/dm_global.h"
@@ -46,22 +47,9 @@ protected:
                  "(1, 50, 0, 1, 1, 100, 'ABERTURA', 1), (1, 50, 1, 1, 1, 20, 'TROCO', 1), (1, 50, 2, 2, 1, -30, 'CAIXA 01: SAQUE', 1)"})
             db().exec(QString::fromUtf8(sql));
 
-        m_global = std::make_unique<Tdm_global>();
-        dm_global = m_global.get();
+        m_global = SessaoDeTeste(db().params());
         // The templates the program ships, read where the program reads them.
         dm_global->DIRDEFAULT = QStringLiteral(QZ_SOURCE_DIR "/");
-        const QzTestDbParams p = db().params();
-        TConnection *c = m_global->ZConnection1;
-        c->SetHostName(p.host);
-        c->SetPort(p.port);
-        c->SetDatabase(p.database);
-        c->SetUser(p.user);
-        c->SetPassword(p.password);
-        c->Connect();
-        m_global->PIDEMPRESA = 1;
-        m_global->PIDPDV_TERMINAL = 1;
-        m_global->q_sessao_empresa->ParamByName(QStringLiteral("idempresa")).SetAsInteger(1);
-        m_global->q_sessao_empresa->Open();
         m_pdv = std::make_unique<Tdm_pdv>();
         dm_pdv = m_pdv.get();
         LIGARRELATORIOSPDV(m_pdv.get());

@@ -253,6 +253,28 @@ TEST(ReportEngine, MasterDetailFilterPrintsEachMastersOwnLines)
     EXPECT_EQ(PageTexts(rep.Prepare().pages[0]), (QStringList{"Mesa 1", "Café", "1 itens", "Mesa 2", "Suco", "Pão", "2 itens"}));
 }
 
+TEST(ReportEngine, ColumnsPutRowsSideBySide)
+{
+    auto rows = std::make_shared<TReportRows>(QStringList{"n"});
+    for (int i = 1; i <= 6; ++i)
+        rows->AddRow({i});
+    const char *xml = R"(<report paper="custom" width="110" height="100" margin-left="5" margin-right="5">
+      <data dataset="d" columns="4"><row height="10"><text left="1" top="0" width="20" height="5">E[d.n]</text></row></data></report>)";
+    TReport rep;
+    rep.LoadFromXml(xml, QStringLiteral("colunas.xml"));
+    rep.SetData(QStringLiteral("d"), rows);
+    const TPreparedReport r = rep.Prepare();
+    ASSERT_EQ(r.pages.size(), 1);
+    QStringList where;
+    for (const TReportItem &it : r.pages[0].items)
+        where << QStringLiteral("%1@%2,%3").arg(it.lines.join(QString())).arg(it.rect.left()).arg(it.rect.top() - 10);
+    EXPECT_EQ(where, (QStringList{"E1@6,0", "E2@31,0", "E3@56,0", "E4@81,0", "E5@6,10", "E6@31,10"}));
+    EXPECT_NE(ErrorOf([] {
+                  TReport t;
+                  t.LoadFromXml(R"(<report><data dataset="d" columns="2"><group condition="d.n"/><row height="5"/></data></report>)", QStringLiteral("x.xml"));
+              }), QString());
+}
+
 TEST(ReportEngine, BarcodesAndQRCodeDecodeBack)
 {
     auto rows = std::make_shared<TReportRows>(QStringList{"ean", "cod", "url"});

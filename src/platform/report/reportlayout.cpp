@@ -290,6 +290,8 @@ QString TReportLayout::Evaluate(const QVector<TTextPart> &parts, const QString &
             out += FormatReportDate(format, v.ToVariant());
         else if (v.type != TReportValue::Type::Bytes)
             out += v.AsText();
+        else if (!v.bytes.contains('\0'))
+            out += QString::fromUtf8(v.bytes); // text the driver handed over as bytes; a picture prints nothing
     }
     return out;
 }
@@ -503,6 +505,35 @@ void TReportLayout::RunNodes(const std::vector<TReportNode> &nodes)
     }
 }
 
+// Rows side by side: the filled rows of one line of columns become one band.
+void TReportLayout::FillColumn(const TReportDataBand &data, bool last, QVector<Filled> *across)
+{
+    Filled f;
+    if (Fill(*data.row, &f))
+        across->push_back(std::move(f));
+    if (across->size() < data.columns && !last)
+        return;
+    if (across->isEmpty())
+        return;
+    Filled line;
+    const double width = m_bodyWidth / data.columns;
+    for (int c = 0; c < across->size(); ++c) {
+        const Filled &cell = (*across)[c];
+        line.height = qMax(line.height, cell.height);
+        for (TReportItem it : cell.items) {
+            it.rect.translate(c * width, 0);
+            it.line.translate(c * width, 0);
+            for (QRectF &b : it.bars)
+                b.translate(c * width, 0);
+            line.items.push_back(std::move(it));
+        }
+    }
+    line.keepId = m_keepId;
+    line.repeatHeader = m_repeatHeader;
+    m_out.push_back(std::move(line));
+    across->clear();
+}
+
 void TReportLayout::RunData(const TReportDataBand &data)
 {
     const QVector<int> rows = Rows(data);
@@ -539,6 +570,7 @@ void TReportLayout::RunData(const TReportDataBand &data)
     };
     QVector<int> groupStart(ng, 0);
     QVector<int> groupKeep(ng, 0);
+    QVector<Filled> across;
     const auto closeGroups = [&](int from, int lastRow) {
         for (int g = ng - 1; g >= from; --g) {
             m_current.insert(key, rows[lastRow]);
@@ -582,7 +614,10 @@ void TReportLayout::RunData(const TReportDataBand &data)
             m_keepId = ++m_nextKeep;
         m_line = i + 1;
         m_scopes.push_back({key, {rows[i]}});
-        Emit(data.row.get());
+        if (data.columns > 1)
+            FillColumn(data, i == int(rows.size()) - 1, &across);
+        else
+            Emit(data.row.get());
         m_scopes.pop_back();
         RunNodes(data.children);
         m_current.insert(key, rows[i]);

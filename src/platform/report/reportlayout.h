@@ -38,6 +38,7 @@ private:
     void CheckNodes(const std::vector<TReportNode> &nodes);
     void RunNodes(const std::vector<TReportNode> &nodes);
     void RunData(const TReportDataBand &data);
+    void FillColumn(const TReportDataBand &data, bool last, QVector<Filled> *across);
     QVector<int> Rows(const TReportDataBand &data);
     bool BandVisible(const TReportBand &band);
     bool Fill(const TReportBand &band, Filled *out);

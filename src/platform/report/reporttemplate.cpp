@@ -240,8 +240,11 @@ public:
 
     std::unique_ptr<TReportDataBand> Data(const QDomElement &e, const QFont &font)
     {
-        CheckAttributes(e, {"name", "dataset", "filter"});
+        CheckAttributes(e, {"name", "dataset", "filter", "columns"});
         auto d = std::make_unique<TReportDataBand>();
+        d->columns = int(Number(e, QStringLiteral("columns"), 1));
+        if (d->columns < 1)
+            Fail(e, QStringLiteral("columns deve ser 1 ou mais"));
         d->name = e.attribute(QStringLiteral("name"));
         d->dataset = e.attribute(QStringLiteral("dataset"));
         if (d->dataset.isEmpty())
@@ -291,6 +294,8 @@ public:
         }
         if (!d->row)
             Fail(e, QStringLiteral("<data> sem <row>"));
+        if (d->columns > 1 && (!d->groups.empty() || !d->children.empty()))
+            Fail(e, QStringLiteral("<data> em colunas não aceita <group>, <data> nem <band> dentro"));
         return d;
     }
 

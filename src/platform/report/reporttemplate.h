@@ -65,6 +65,7 @@ struct TReportDataBand {
     QString name;
     QString dataset;
     TExprPtr filter;                // rows kept: those for which it is true (details of a master row)
+    int columns = 1;                // rows side by side across the page (labels)
     std::vector<TReportGroup> groups; // outermost first
     std::unique_ptr<TReportBand> header;
     std::unique_ptr<TReportBand> row;
