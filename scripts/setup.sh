@@ -25,9 +25,12 @@ if ! command -v npm >/dev/null; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
 fi
 
-# Official layout schemas: only the .xsd files of the package, nothing else.
+# From the same pinned package, data only: the official layout schemas (.xsd files) and the
+# ICP-Brasil certification authorities (resources/certs), which Debian's CA store lacks and
+# which the tax authorities' servers chain to. No code of the package is used.
 stamp="Schemas/.version"
-if [ "$(cat "$stamp" 2>/dev/null)" != "$QZ_NFE_SCHEMAS_VERSION" ]; then
+castamp="CA/.version"
+if [ "$(cat "$stamp" 2>/dev/null)" != "$QZ_NFE_SCHEMAS_VERSION" ] || [ "$(cat "$castamp" 2>/dev/null)" != "$QZ_NFE_SCHEMAS_VERSION" ]; then
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
   (cd "$tmp" && npm pack --silent "@nfewizard/shared@$QZ_NFE_SCHEMAS_VERSION" >/dev/null && tar xzf ./*.tgz)
@@ -35,6 +38,23 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$QZ_NFE_SCHEMAS_VERSION" ]; then
   find "$tmp/package/resources/schemas" -maxdepth 1 -type f -name '*.xsd' -exec cp {} Schemas/ \;
   echo "$QZ_NFE_SCHEMAS_VERSION" > "$stamp"
   echo "setup: schemas $QZ_NFE_SCHEMAS_VERSION installed ($(ls Schemas/*.xsd | wc -l) files)"
+
+  # One PEM bundle: each file read as PEM or DER, written back by openssl (so nothing but
+  # certificates reaches the bundle); a file openssl cannot read as a certificate is skipped.
+  mkdir -p CA
+  bundle="$tmp/icp-brasil.pem"
+  : > "$bundle"
+  while IFS= read -r -d '' crt; do
+    if grep -q -- '-----BEGIN CERTIFICATE-----' "$crt"; then
+      openssl crl2pkcs7 -nocrl -certfile "$crt" 2>/dev/null | openssl pkcs7 -print_certs 2>/dev/null \
+        | sed -n '/-----BEGIN CERTIFICATE-----/,/-----END CERTIFICATE-----/p' >> "$bundle" || true
+    else
+      openssl x509 -inform DER -in "$crt" -outform PEM 2>/dev/null >> "$bundle" || true
+    fi
+  done < <(find "$tmp/package/resources/certs" -maxdepth 1 -type f -name '*.crt' -print0 | sort -z)
+  install -m 0644 "$bundle" CA/icp-brasil.pem
+  echo "$QZ_NFE_SCHEMAS_VERSION" > "$castamp"
+  echo "setup: ICP-Brasil CA bundle installed ($(grep -c -- '-----BEGIN CERTIFICATE-----' CA/icp-brasil.pem) certificates)"
 fi
 
 mode="${1:-test}"

@@ -14,7 +14,9 @@
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -526,6 +528,36 @@ TEST_F(WebServices, OutcomeShownOnlyWhenVisualizarIsOn)
     comp.OnGerarLog = [](const QString &) { return true; };
     ASSERT_TRUE(sta.Executar());
     EXPECT_TRUE(exibidas.isEmpty());
+}
+
+TEST_F(WebServices, AuthorityServerTrustedThroughTheSettingsCAFile)
+{
+    // A fresh component trusts the ICP-Brasil bundle installed beside the program.
+    Componente novo;
+    const QString padrao = QCoreApplication::applicationDirPath() + QStringLiteral("/CA/icp-brasil.pem");
+    TConfiguracoesNFe &c = static_cast<TConfiguracoesNFe &>(novo.Configuracoes());
+    EXPECT_EQ(c.Certificados().ArquivoCA(), padrao);
+    EXPECT_EQ(novo.SSL().ArquivoCA, padrao);
+    QFile bundle(padrao);
+    ASSERT_TRUE(bundle.open(QIODevice::ReadOnly)) << "setup installs " << padrao.toStdString();
+    EXPECT_GT(bundle.readAll().count("-----BEGIN CERTIFICATE-----"), 100);
+
+    // The test authority's server chains to a CA found only in the file the settings name.
+    resposta(QStringLiteral("sta.xml"), kStatus107);
+    TNFeStatusServico sta(&comp);
+    conf().Certificados().SETARQUIVOCA(padrao);
+    const QString recusa = messageOf([&] { sta.Executar(); });
+    EXPECT_TRUE(recusa.contains(QStringLiteral("Erro Interno: 60\r\n"))) << recusa.toStdString();
+    conf().Certificados().SETARQUIVOCA(TestCert(QStringLiteral("ca.crt")));
+    EXPECT_TRUE(sta.Executar());
+    EXPECT_EQ(sta.FcStat, 107);
+
+    // The settings' INI keeps the choice.
+    QSettings ini(dir.filePath(QStringLiteral("conf.ini")), QSettings::IniFormat);
+    conf().GravarIni(ini);
+    c.LerIni(ini);
+    EXPECT_EQ(c.Certificados().ArquivoCA(), TestCert(QStringLiteral("ca.crt")));
+    EXPECT_EQ(novo.SSL().ArquivoCA, TestCert(QStringLiteral("ca.crt")));
 }
 
 TEST_F(WebServices, TransportFailuresAndGarbageAreReported)

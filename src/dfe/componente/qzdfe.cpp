@@ -13,8 +13,11 @@ TQzDFe::~TQzDFe() = default;
 
 TConfiguracoes &TQzDFe::Configuracoes()
 {
-    if (!m_configuracoes)
+    if (!m_configuracoes) {
         m_configuracoes = CREATECONFIGURACOES();
+        // The facade starts from the settings' trust (the ICP-Brasil bundle by default).
+        m_ssl.ArquivoCA = m_configuracoes->Certificados().ArquivoCA();
+    }
     return *m_configuracoes;
 }
 

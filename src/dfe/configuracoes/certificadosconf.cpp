@@ -5,6 +5,7 @@
 #include "dfe/componente/qzdfe.h"
 #include "dfe/configuracoes/strcrypt.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -53,6 +54,19 @@ void TCertificadosConf::SETNUMEROSERIE(const QString &value)
     m_numeroSerie = limpo;
 }
 
+QString TCertificadosConf::ArquivoCAPadrao()
+{
+    const QString pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return pasta.isEmpty() ? QString() : pasta + QStringLiteral("/CA/icp-brasil.pem");
+}
+
+void TCertificadosConf::SETARQUIVOCA(const QString &value)
+{
+    if (TDFeSSL *s = ssl())
+        s->ArquivoCA = value;
+    m_arquivoCA = value;
+}
+
 QString TCertificadosConf::Senha() const { return StrCrypt(m_senha, m_k); }
 
 void TCertificadosConf::SETSENHA(const QString &value)
@@ -74,6 +88,7 @@ void TCertificadosConf::Assign(const TCertificadosConf &source)
     SETARQUIVOPFX(source.m_arquivoPFX);
     SETURLPFX(source.m_urlPFX);
     VerificarValidade = source.VerificarValidade;
+    SETARQUIVOCA(source.m_arquivoCA);
 }
 
 void TCertificadosConf::GravarIni(QSettings &AIni)
@@ -89,6 +104,7 @@ void TCertificadosConf::GravarIni(QSettings &AIni)
                   QString::fromLatin1(StrCrypt(Senha(), chave).toUtf8().toBase64()));
     IniGravar(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie);
     IniGravar(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
+    IniGravar(AIni, dfe, QStringLiteral("ArquivoCA"), m_arquivoCA);
 }
 
 void TCertificadosConf::LerIni(QSettings &AIni)
@@ -103,4 +119,5 @@ void TCertificadosConf::LerIni(QSettings &AIni)
     SETSENHA(senha);
     SETNUMEROSERIE(IniLerTexto(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie));
     VerificarValidade = IniLerBool(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
+    SETARQUIVOCA(IniLerTexto(AIni, dfe, QStringLiteral("ArquivoCA"), m_arquivoCA));
 }

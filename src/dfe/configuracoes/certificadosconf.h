@@ -25,6 +25,11 @@ public:
     QString Senha() const;
     void SETSENHA(const QString &value);
     bool VerificarValidade = true;
+    // Certification authorities trusted, besides the system's, for the tax authorities' servers;
+    // by default the ICP-Brasil bundle installed beside the program.
+    const QString &ArquivoCA() const { return m_arquivoCA; }
+    void SETARQUIVOCA(const QString &value);
+    static QString ArquivoCAPadrao();
 
     virtual void GravarIni(QSettings &AIni);
     virtual void LerIni(QSettings &AIni);
@@ -40,6 +45,7 @@ private:
     QString m_arquivoPFX;
     QByteArray m_dadosPFX;
     QString m_numeroSerie;
+    QString m_arquivoCA = ArquivoCAPadrao();
     QString m_senha;
     QString m_k;
 };
