@@ -3,6 +3,8 @@
 #include "cadastros/dm_cadastro.h"
 #include "cadastros/frmcadastro.h"
 #include "cadastros/frmcadastrosimples.h"
+#include "cadastros/frmdlg_produto.h"
+#include "cadastros/frmproduto.h"
 #include "cadastros/frmperfil_acesso.h"
 #include "cadastros/frmusuario.h"
 #include "core/dm_consulta_reports.h"
@@ -34,6 +36,8 @@ int main(int argc, char *argv[])
     TfrmUsuario::REGISTRAR();
     Tfrmperfil_acesso::REGISTRAR();
     TFrmCadastroSimples::REGISTRAR();
+    Tfrmproduto::REGISTRAR();
+    Tfrmdlg_produto::REGISTRAR();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
     LIGARRELATORIOSPDV(dm_pdv);

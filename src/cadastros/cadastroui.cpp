@@ -5,6 +5,7 @@
 #include "platform/messageservice.h"
 #include "platform/query.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -57,6 +58,39 @@ void Recusar(const QString &mensagem, QTabWidget *paginas, QWidget *tab, QWidget
     if (foco && foco->isEnabled())
         foco->setFocus();
     Abort();
+}
+
+void EncherCombo(QComboBox *c, TQuery *q, const QString &chave, const QString &texto, const QVariant &atual,
+                 const QString &vazio)
+{
+    c->clear();
+    if (!vazio.isEmpty())
+        c->addItem(vazio, QVariant());
+    if (!q)
+        return;
+    if (!q->Active())
+        q->Open();
+    const int ik = q->FieldByName(chave).Index();
+    const int it = q->FieldByName(texto).Index();
+    for (int i = 0; i < q->RecordCount(); ++i) {
+        const QVariant k = q->RowValue(i, ik);
+        c->addItem(q->RowValue(i, it).toString(), k);
+        if (atual.isValid() && k.toString() == atual.toString())
+            c->setCurrentIndex(c->count() - 1);
+    }
+    if (!atual.isValid())
+        c->setCurrentIndex(vazio.isEmpty() ? -1 : 0);
+}
+
+bool Contem(const TDataSet *ds, const QString &campo, const QVariant &valor)
+{
+    if (!ds || !ds->Active() || valor.isNull())
+        return false;
+    const int i = ds->FieldByName(campo).Index();
+    for (int r = 0; r < ds->RecordCount(); ++r)
+        if (ds->RowValue(r, i).toString() == valor.toString())
+            return true;
+    return false;
 }
 
 void Reabrir(TQuery *lista)

@@ -4,11 +4,14 @@
 #include "platform/dbgridcolumn.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
+class QComboBox;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TDataSet;
 class TDataSource;
 class TDBLookupComboBox;
 class TQuery;
@@ -40,6 +43,14 @@ QWidget *comBotao(QWidget *campo, QPushButton *b);
 // take the focus, and aborts the handler silently.
 [[noreturn]] void Recusar(const QString &mensagem, QTabWidget *paginas = nullptr, QWidget *tab = nullptr,
                           QWidget *foco = nullptr);
+
+// The rows of a list in a plain combo, the key in the item data; `atual` selected (none when
+// invalid). An empty first item "<Todos>"-style is added when `vazio` is given.
+void EncherCombo(QComboBox *c, TQuery *q, const QString &chave, const QString &texto, const QVariant &atual = {},
+                 const QString &vazio = {});
+
+// True when some row of the dataset (as it is filtered) holds the value in the column.
+bool Contem(const TDataSet *ds, const QString &campo, const QVariant &valor);
 
 // Reopens a lookup list (keeping its parameters), as the "..." buttons do after a pick.
 void Reabrir(TQuery *lista);

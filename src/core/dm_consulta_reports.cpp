@@ -107,7 +107,9 @@ select idclassificacao_produto, descricao from classificacao_produto where ativo
 select idclassificacao_produto, descricao from classificacao_produto where ativo = 1 order by descricao)SQL");
     ds_classificacao_produto2 = fonte("ds_classificacao_produto2", q_classificacao_produto2);
     q_est_subgrupo_produto = query("q_est_subgrupo_produto", 0, R"SQL(
-select idest_subgrupo_produto, idest_grupo_produto, descricao from est_subgrupo_produto where ativo = 1 order by descricao)SQL");
+select idest_subgrupo_produto, idest_grupo_produto, descricao from est_subgrupo_produto
+where ativo = 1 and (:idest_grupo_produto is null or idest_grupo_produto = :idest_grupo_produto)
+order by descricao)SQL");
     ds_est_subgrupo_produto = fonte("ds_est_subgrupo_produto", q_est_subgrupo_produto);
     q_est_subgrupo_produto2 = query("q_est_subgrupo_produto2", 0, R"SQL(
 select idest_subgrupo_produto, idest_grupo_produto, descricao from est_subgrupo_produto where ativo = 1 order by descricao)SQL");
@@ -149,11 +151,10 @@ order by p.descricao_curta)SQL");
 select idcfop, descricao from cfop where ativo = 1 order by descricao)SQL");
     ds_cfop = fonte("ds_cfop", q_cfop);
     q_imposto = query("q_imposto", 0, R"SQL(
-select idimposto, descricao, uf, operacao,
-       case when operacao = 'E' then 'Entrada' else 'Saída' end as dcoperacao
-from imposto
-where ativo = 1 and (:uf is null or uf = :uf)
-order by descricao)SQL");
+select i.*, case when i.operacao = 'E' then 'Entrada' else 'Saída' end as dcoperacao
+from imposto i
+where i.ativo = 1 and (:uf is null or i.uf = :uf)
+order by i.descricao)SQL");
     ds_imposto = fonte("ds_imposto", q_imposto);
     q_categoria_cliente = query("q_categoria_cliente", 0, R"SQL(
 select idcategoria_cliente, descricao from categoria_cliente where ativo = 1 order by descricao)SQL");

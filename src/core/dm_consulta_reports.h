@@ -5,6 +5,7 @@
 // :idempresa, :idusuario and :idpdv_setor of the lists that use the session are filled on open.
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class TDataSet;
 class TDataSource;
@@ -23,6 +24,18 @@ public:
     void MARCAR(TDataSet *dataset, const QString &campo, int valor);
     // Deletes every row that matches the filter; the dataset's own filter is restored.
     void REMOVERFILTERDATASET(TDataSet *dataset, const QString &filtro);
+    // Duplicate check of a person's phone (1), CPF/CNPJ (2), RG (3) or registration number (4)
+    // against every other person; when one is found the list is shown and True means the user
+    // chose "Abrir Ficha" (the found row is the current row of q_pesq_pessoa_cad).
+    bool PESQUISAPESSOACAD(int opcao, int idpessoa, const QString &valor);
+    // The same for a product's EAN (1), bar code (2) or name (3) among the other active products.
+    bool PESQUISAPRODUTOCAD(int opcao, int idproduto, const QString &valor);
+    // Previews "Reports/RETListaPRodutoAtivo.xml" over q_pesq_produto_ativo as it stands.
+    void LISTAPRODUTOSATIVOESTOQUE();
+    // The "Cadastro localizado!" pages (14 persons, 20 products) of the general PDV dialog: the
+    // rows of `lista` under the heading; True when the user chose "Abrir Ficha". The sale
+    // terminal's dialog plugs itself in; unset, a small dialog of this module shows them.
+    static std::function<bool(int pagina, const QString &titulo, TDataSource *lista)> CADASTROLOCALIZADO;
 
     TQuery *q_funcao_usuario;
     TDataSource *ds_funcao_usuario;
