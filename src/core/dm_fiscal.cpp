@@ -3,7 +3,6 @@
 #include "core/dm_global.h"
 #include "core/frmstatus.h"
 #include "core/funcoes.h"
-#include "core/posprinterlink.h"
 #include "dfe/componente/qzdfedanfereport.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "nfe/comum/eqzdfeexception.h"
@@ -61,6 +60,9 @@ Tdm_fiscal::Tdm_fiscal(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("dm_fiscal"));
     QzMail1.Attempts = 3;
     QzMail1.DefaultCharset = QStringLiteral("UTF-8");
+    QzPosPrinter1.Modelo = ppEscPosEpson;
+    QzPosPrinter1.EspacoEntreLinhas = 30;
+    QzPosPrinter1.LinhasEntreCupons = 5;
 
     // Design values of the component before any set-up.
     TConfiguracoesNFe &c = QzNFe1.Configuracoes();
@@ -397,34 +399,31 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
 
 void Tdm_fiscal::CONFIGURARPOSPRINTER()
 {
-    if (!QzPosPrinter1)
-        return;
-    TPosPrinterLink &p = *QzPosPrinter1;
+    TQzPosPrinter &p = QzPosPrinter1;
     p.Desativar();
     TIniFile ini(dm_global->FILECONFIG);
     const QString s = QStringLiteral("PosPrinter");
-    p.Modelo = ini.ReadInteger(s, QStringLiteral("Modelo"), p.Modelo);
-    p.PaginaDeCodigo = ini.ReadInteger(s, QStringLiteral("PaginaDeCodigo"), p.PaginaDeCodigo);
-    p.Porta = ini.ReadString(s, QStringLiteral("Porta"), p.Porta);
+    p.Modelo = TQzPosPrinterModelo(ini.ReadInteger(s, QStringLiteral("Modelo"), p.Modelo));
+    p.PaginaDeCodigo = TQzPosPaginaCodigo(ini.ReadInteger(s, QStringLiteral("PaginaDeCodigo"), p.PaginaDeCodigo));
+    p.SetPorta(ini.ReadString(s, QStringLiteral("Porta"), p.Porta()));
     p.Colunas = ini.ReadInteger(s, QStringLiteral("Colunas"), p.Colunas);
     p.LinhasEntreCupons = ini.ReadInteger(s, QStringLiteral("LinhasEntreCupons"), p.LinhasEntreCupons);
-    p.CortarPapel = ini.ReadInteger(s, QStringLiteral("CortarPapel"), 1) != 0;
-    p.EspacoLinhas = ini.ReadInteger(s, QStringLiteral("EspacoLinhas"), p.EspacoLinhas);
+    p.CortaPapel = ini.ReadInteger(s, QStringLiteral("CortarPapel"), 1) != 0;
+    p.EspacoEntreLinhas = ini.ReadInteger(s, QStringLiteral("EspacoLinhas"), p.EspacoEntreLinhas);
 }
 
 void Tdm_fiscal::ATIVARPOSPRINTER()
 {
     CONFIGURARPOSPRINTER();
-    if (!QzPosPrinter1 || QzPosPrinter1->Porta.isEmpty())
+    if (QzPosPrinter1.Porta().isEmpty())
         throw EQzDFeException(QStringLiteral("Porta não definida"));
-    QzPosPrinter1->Ativar();
+    QzPosPrinter1.Ativar();
 }
 
 void Tdm_fiscal::PREPARARIMPRESSAO()
 {
     CONFIGURARPOSPRINTER();
-    if (QzPosPrinter1)
-        QzPosPrinter1->Ativar();
+    QzPosPrinter1.Ativar();
 }
 
 void Tdm_fiscal::QzNFe1StatusChange()

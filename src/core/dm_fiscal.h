@@ -3,7 +3,9 @@
 // from the session company's parameters and the settings file, and the road of a sale's NFC-e
 // (fill, number, sign, send or issue offline, record in the sale, re-send, print). It lives in
 // the core because it reads the session and the database; the fiscal stack itself has neither.
+#include "core/emissaonfce.h"
 #include "dfe/componente/qznfe.h"
+#include "platform/posprinter/qzposprinter.h"
 #include "platform/qzmail.h"
 
 #include <QObject>
@@ -11,25 +13,24 @@
 #include <memory>
 
 class TfrmStatus;
-class TPosPrinterLink;
 class TQuery;
 class TQzDFeDANFeReport;
 class TUpdateSQL;
 class TDataSet;
 
-class Tdm_fiscal : public QObject {
+class Tdm_fiscal : public QObject, public TEmissaoNFCe {
 public:
     explicit Tdm_fiscal(QObject *parent = nullptr);
     ~Tdm_fiscal() override;
 
     TQzNFe QzNFe1;
     TQzMail QzMail1;
-    // The receipt printers of the DANFE module and the terminal's receipt printer; they register
-    // here when that module is part of the program (not owned).
+    TQzPosPrinter QzPosPrinter1;
+    // The receipt printers of the DANFE module; they register here when that module is part of
+    // the program (not owned).
     TQzDFeDANFeReport *QzNFeDANFCeFortes1 = nullptr;
     TQzDFeDANFeReport *QzNFeDANFeESCPOS1 = nullptr;
     TQzDFeDANFeReport *QzNFeDANFCeFortesA41 = nullptr;
-    TPosPrinterLink *QzPosPrinter1 = nullptr;
 
     TQuery *q_venda;
     TUpdateSQL *upd_venda;
@@ -56,8 +57,9 @@ public:
     // ---- issue road (dm_fiscal_emissao.cpp)
     int PROXLOTENFCE(int pidempresa, int pambiente);
     int PROXSEQNFCE(int pidempresa, int pambiente, int plote, int pidmovimento, int pserie);
-    void GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bool Impressao, bool ImpressaoView,
-                            bool Contigencia, const QString &MotivoContig);
+    // True when the sale ends with a document (authorised, offline, or authorised before).
+    bool GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bool Impressao, bool ImpressaoView,
+                            bool Contigencia, const QString &MotivoContig) override;
     void GERAXMLOFFLINEERROR(int pidmovimento, const QString &CPFCNPJ, bool Impressao, bool ImpressaoView);
     void REENVIARXMLNOTA(int pidmovimento, bool Impressao, bool ImpressaoView, bool ExibeMsgRej);
     void IMPRIMIRDANFCE(const QString &SXML, bool ImpressaoView);

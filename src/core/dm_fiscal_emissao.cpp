@@ -4,7 +4,6 @@
 #include "core/dm_fiscal.h"
 
 #include "core/dm_global.h"
-#include "core/posprinterlink.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
 #include "dfe/componente/qzdfedanfereport.h"
@@ -146,11 +145,7 @@ void Tdm_fiscal::registrarFalha(const QString &mensagem, bool tentativaAnterior,
     q_venda->Post();
 }
 
-void Tdm_fiscal::desligarImpressora()
-{
-    if (QzPosPrinter1)
-        QzPosPrinter1->Desativar();
-}
+void Tdm_fiscal::desligarImpressora() { QzPosPrinter1.Desativar(); }
 
 void Tdm_fiscal::abrirGaveta()
 {
@@ -159,11 +154,13 @@ void Tdm_fiscal::abrirGaveta()
     TQzDFeDANFeReport *danfe = QzNFe1.DANFE();
     if (danfe && danfe == QzNFeDANFeESCPOS1 && danfe->TemGaveta())
         danfe->ABRIRGAVETA(1);
-    else if (QzPosPrinter1)
-        QzPosPrinter1->AbrirGaveta(1);
+    else {
+        PREPARARIMPRESSAO();
+        QzPosPrinter1.AbrirGaveta(1);
+    }
 }
 
-void Tdm_fiscal::GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bool Impressao, bool ImpressaoView,
+bool Tdm_fiscal::GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bool Impressao, bool ImpressaoView,
                                     bool Contigencia, const QString &MotivoContig)
 {
     dm_global->q_sessao_empresa->Refresh();
@@ -172,13 +169,16 @@ void Tdm_fiscal::GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bo
     const bool semDocumento = !q_venda_formapagto_geranf->IsEmpty();
     q_venda_formapagto_geranf->Close();
     if (semDocumento)
-        return;
+        return false;
 
     abrir(*q_venda, pidmovimento);
-    if (q_venda->FieldByName(QStringLiteral("statusnf")).AsInteger() == 100
-        || q_venda->FieldByName(QStringLiteral("idstatusmovimento")).AsInteger() == 2) {
+    if (q_venda->FieldByName(QStringLiteral("statusnf")).AsInteger() == 100) {
         q_venda->Close();
-        return;
+        return true;
+    }
+    if (q_venda->FieldByName(QStringLiteral("idstatusmovimento")).AsInteger() == 2) {
+        q_venda->Close();
+        return false;
     }
 
     abrir(*q_venda_produto, pidmovimento);
@@ -195,7 +195,7 @@ void Tdm_fiscal::GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bo
             q_venda->Post();
             q_venda_produto->Close();
             q_venda->Close();
-            return;
+            return false;
         }
     }
 
@@ -224,7 +224,7 @@ void Tdm_fiscal::GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bo
             QzNFe1.NotasFiscais().Clear();
         registrarFalha(mensagemDe(e), true, numerado ? &numeracao : nullptr);
         GERAXMLOFFLINEERROR(pidmovimento, CPFCNPJ, Impressao, ImpressaoView);
-        return;
+        return !q_venda->FieldByName(QStringLiteral("xmlnf")).AsString().isEmpty();
     }
 
     // The document is recorded: a drawer or printer failure from here on must not issue a second
@@ -240,6 +240,7 @@ void Tdm_fiscal::GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bo
         desligarImpressora();
     } catch (const std::exception &) {
     }
+    return true;
 }
 
 void Tdm_fiscal::GERAXMLOFFLINEERROR(int pidmovimento, const QString &CPFCNPJ, bool Impressao, bool ImpressaoView)

@@ -3,6 +3,7 @@
 // the replaced number, and the numbers of the series across all of them.
 #include "core/dm_fiscal.h"
 #include "core/dm_global.h"
+#include "core/frmstatus.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
@@ -15,7 +16,9 @@
 #include "support/scriptedanswerer.h"
 #include "support/testdb.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -388,4 +391,104 @@ TEST_F(FiscalTest, NenhumNumeroDaSeriePerdidoOuRepetido)
         EXPECT_EQ(inutilizado, substituido);
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM movimento WHERE statusnf = 100")).toInt(), 4);
+}
+
+TEST_F(FiscalTest, GavetaAbreSoDepoisDeUmResultadoGravado)
+{
+    const QString porta = dir.filePath(QStringLiteral("impressora.bin"));
+    TIniFile ini(dm_global->FILECONFIG);
+    ini.WriteString(QStringLiteral("PosPrinter"), QStringLiteral("Porta"), porta);
+    ini.WriteInteger(QStringLiteral("PosPrinter"), QStringLiteral("Modelo"), 1);
+    ini.WriteInteger(QStringLiteral("Gaveta"), QStringLiteral("Ativo"), 1);
+    cenarios({{QStringLiteral("aut"), QStringLiteral("autorizado")}});
+    venda(900);
+    EXPECT_TRUE(m_fiscal->GERARXMLENVIARNOTA(900, {}, false, false, false, {}));
+    QFile f(porta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(QByteArray("\x1bp", 2))); // ESC p: the drawer pulse
+    EXPECT_FALSE(m_fiscal->QzPosPrinter1.Ativo());
+    f.close();
+    QFile::remove(porta);
+
+    // A re-send records a result but opens nothing.
+    cenarios({});
+    venda(901);
+    EXPECT_TRUE(m_fiscal->GERARXMLENVIARNOTA(901, {}, false, false, false, {})); // offline: the drawer opens
+    QFile::remove(porta);
+    cenarios({{QStringLiteral("aut"), QStringLiteral("autorizado")}, {QStringLiteral("sit"), QStringLiteral("desconhecida")},
+              {QStringLiteral("inu"), QStringLiteral("102")}});
+    m_fiscal->REENVIARXMLNOTA(901, false, false, false);
+    EXPECT_EQ(col(901, "statusnf").toInt(), 100);
+    EXPECT_FALSE(QFile::exists(porta) && QFile(porta).size() > 0 && [&] {
+        QFile g(porta);
+        return g.open(QIODevice::ReadOnly) && g.readAll().contains(QByteArray("\x1bp", 2));
+    }());
+}
+
+TEST_F(FiscalTest, ContingenciaQueFalhaDepoisDeNumerarFicaRegistrada)
+{
+    // A certificate that cannot be opened fails the online attempt and its offline re-issue, both
+    // after their numbers were drawn.
+    db().exec(QStringLiteral("UPDATE empresa_parametro SET nf_certificado_senha = 'errada' WHERE idempresa = 1"));
+    dm_global->q_sessao_empresa->Refresh();
+    m_fiscal->CONFIGURARCOMPONENTESFISCAIS();
+    cenarios({{QStringLiteral("aut"), QStringLiteral("autorizado")}});
+    venda(950);
+    EXPECT_FALSE(m_fiscal->GERARXMLENVIARNOTA(950, {}, false, false, false, {}));
+    EXPECT_TRUE(autoridade.recebidos().isEmpty());
+    EXPECT_EQ(col(950, "nrodocumento_ant").toString(), QStringLiteral("1"));
+    EXPECT_EQ(col(950, "nrodocumento").toString(), QStringLiteral("2"));
+    EXPECT_TRUE(col(950, "motivonf").toString().contains(QStringLiteral("Falha na emissão em contingência da NFC-e nº 2")))
+        << col(950, "motivonf").toString().toStdString();
+}
+
+TEST_F(FiscalTest, ConfiguracaoDoComponenteAPartirDaEmpresaEDoTerminal)
+{
+    TQzNFe &qz = m_fiscal->QzNFe1;
+    // The company's certificate is handed over in memory; nothing is written beside the program.
+    EXPECT_EQ(qz.Configuracoes().Certificados().DadosPFX(), TestCertBytes(QStringLiteral("empresa.pfx")));
+    EXPECT_TRUE(qz.Configuracoes().Certificados().ArquivoPFX().isEmpty());
+    EXPECT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/Certificado/CertificadoImp.pfx")));
+    EXPECT_EQ(qz.Configuracoes().Geral().IdCSC(), QStringLiteral("000001"));
+    EXPECT_EQ(qz.Configuracoes().WebServices().Ambiente, taHomologacao);
+    EXPECT_EQ(qz.Configuracoes().Geral().ModeloDF(), moNFCe);
+    EXPECT_EQ(qz.Configuracoes().Geral().VersaoDF, ve400);
+
+    struct Caso {
+        const char *aguardar;
+        const char *intervalo;
+        unsigned esperado;
+        unsigned intervaloEsperado;
+    };
+    qz.Configuracoes().WebServices().AguardarConsultaRet = 777;
+    for (const Caso &c : {Caso{"15", "3", 15000, 3000}, Caso{"20000", "4000", 20000, 4000}, Caso{nullptr, nullptr, 20000, 4000}}) {
+        db().exec(QStringLiteral("UPDATE empresa_parametro SET nf_ws_aguardar = %1, nf_ws_intervalo = %2 WHERE idempresa = 1")
+                      .arg(c.aguardar ? QStringLiteral("'%1'").arg(QLatin1String(c.aguardar)) : QStringLiteral("NULL"),
+                           c.intervalo ? QStringLiteral("'%1'").arg(QLatin1String(c.intervalo)) : QStringLiteral("NULL")));
+        dm_global->q_sessao_empresa->Refresh();
+        m_fiscal->CONFIGURARCOMPONENTESFISCAIS();
+        EXPECT_EQ(qz.Configuracoes().WebServices().AguardarConsultaRet, c.esperado) << (c.aguardar ? c.aguardar : "vazio");
+        EXPECT_EQ(qz.Configuracoes().WebServices().IntervaloTentativas(), c.intervaloEsperado);
+    }
+
+    db().exec(QStringLiteral("UPDATE empresa_parametro SET nf_webservice_ambiente = 1, nfce_idcsc = '000009', "
+                             "nfce_csc = 'PRODUCAO0123456789PRODUCAO012345' WHERE idempresa = 1"));
+    dm_global->q_sessao_empresa->Refresh();
+    m_fiscal->CONFIGURARCOMPONENTESFISCAIS();
+    EXPECT_EQ(qz.Configuracoes().Geral().IdCSC(), QStringLiteral("000009"));
+    EXPECT_EQ(qz.Configuracoes().WebServices().Ambiente, taProducao);
+}
+
+TEST_F(FiscalTest, JanelaDeStatusAcompanhaOComponente)
+{
+    TQzNFe &qz = m_fiscal->QzNFe1;
+    EXPECT_EQ(m_fiscal->frmStatus(), nullptr);
+    qz.SETSTATUS(STNFERECEPCAO);
+    ASSERT_NE(m_fiscal->frmStatus(), nullptr);
+    EXPECT_TRUE(m_fiscal->frmStatus()->isVisible());
+    EXPECT_EQ(m_fiscal->frmStatus()->lblStatus->text(), QStringLiteral("Enviando dados da NFe..."));
+    qz.SETSTATUS(STNFEINUTILIZACAO);
+    EXPECT_EQ(m_fiscal->frmStatus()->lblStatus->text(), QStringLiteral("Enviando pedido de Inutilização..."));
+    qz.SETSTATUS(STIDLE);
+    EXPECT_FALSE(m_fiscal->frmStatus()->isVisible());
 }

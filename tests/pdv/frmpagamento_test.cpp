@@ -338,7 +338,7 @@ TEST_F(FrmPagamentoTest, ChangeLargerThanTheCashTakenIsRefused)
 }
 
 // The NFC-e service of a fiscal module that refuses the sale.
-class FiscalRecusa : public Tdm_fiscal, public TEmissaoNFCe {
+class FiscalRecusa : public Tdm_fiscal {
 public:
     QString documento;
     bool GERARXMLENVIARNOTA(int, const QString &CPFCNPJ, bool, bool, bool, const QString &) override
