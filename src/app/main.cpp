@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     // Without a session, or when the open cash session stays with another operator, the
     // program ends without entering the event loop.
     if (dm_global->CARREGASESSAO() && !dm_global->ENCERRANDO() && VERIFICAOPERADORCAIXA()) {
-        frmprincipalpdv->show();
+        frmprincipalpdv->showMaximized();
         rc = app.exec();
     }
     delete FrmPrincipal;

@@ -689,6 +689,8 @@ SELECT f.descricao AS dcformapagto,
  ORDER BY f.descricao, c.dtcadastro DESC, c.idfin_caixa DESC)SQL"));
     q_impcxamov2_item->SetReadOnly(true);
 
+    criarOpcoesProduto();
+
     if (!dm_pdv)
         dm_pdv = this;
 }
@@ -1141,15 +1143,12 @@ void Tdm_pdv::CalcularTotais()
 
 bool Tdm_pdv::PESQUISAPRODUTO(const QString &PPESQUISA, int POPCAO)
 {
-    try {
-        q_pesq_produto->Close();
-        q_pesq_produto->ParamByName(QStringLiteral("opcao")).SetAsInteger(POPCAO);
-        q_pesq_produto->ParamByName(QStringLiteral("pesquisa")).SetAsString(PPESQUISA);
-        q_pesq_produto->Open();
-        return !q_pesq_produto->IsEmpty();
-    } catch (const std::exception &) {
-        return false;
-    }
+    // A database error is raised to the caller: it must never read as "not found".
+    q_pesq_produto->Close();
+    q_pesq_produto->ParamByName(QStringLiteral("opcao")).SetAsInteger(POPCAO);
+    q_pesq_produto->ParamByName(QStringLiteral("pesquisa")).SetAsString(PPESQUISA);
+    q_pesq_produto->Open();
+    return !q_pesq_produto->IsEmpty();
 }
 
 void Tdm_pdv::ATUALIZALISTACATALOGO()

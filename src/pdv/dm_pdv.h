@@ -48,6 +48,14 @@ public:
     TDataSource *ds_lista_produto;
     TQuery *q_pdv_catalogo;
     TDataSource *ds_pdv_catalogo;
+    // Options of one product (:idproduto) in the product window: its units, combo groups and
+    // the items of those groups with their prices.
+    TQuery *q_est_unidade;
+    TDataSource *ds_est_unidade;
+    TQuery *q_produto_combo_grupo;
+    TDataSource *ds_produto_combo_grupo;
+    TQuery *q_produto_combo_grupo_item;
+    TDataSource *ds_q_produto_combo_grupo_item;
 
     // ---- cash session and the finance rows of a receipt
     TQuery *q_pdv_caixa;             // the open cash session of :idpdv_terminal / :idempresa
@@ -106,6 +114,20 @@ public:
     void FILTRARPRODUTOCATALOGO(int PIDPDV_CATALOGO);
     // Opens the terminal's open cash session (q_pdv_caixa) for the session terminal and company.
     void ABRIRCAIXAATUAL();
+    // Removes the current item line: returns its stock when it was already lowered, deletes the
+    // line and recomputes the totals, all in one transaction (the sale is read again on failure).
+    void excluirItemVenda();
+
+    // ---- cash-session steps, each one transaction (dm_pdv_caixa.cpp)
+    // Opens a session of the terminal with its opening amounts (rows of idfin_formapagto,
+    // idfin_contacaixa, compensar, valor); returns the new session's key. A terminal holds one
+    // open session at a time: the database refuses a second one.
+    int abrirCaixa(int idoperador, int idautorizador, TDataSet &valores, const QString &historico);
+    // Closes the open session with the closing count pending in q_pdv_caixa_apurado.
+    void encerrarCaixa(int idusuario, const QString &historico);
+    // A supply (1) or withdrawal (2) of the open session; returns the new entry's key.
+    int lancarOperacaoCaixa(int operacao, const QVariant &idformapagto, double valor, const QString &texto, int idusuario);
+    void substituirOperadorCaixa(int idusuario);
 
     // ---- receipt of the current sale (dm_pdv_recebimento.cpp)
     // What the payment screen hands over: the amounts it shows, its card receipts, the answer to
@@ -144,6 +166,9 @@ public:
     void q_lista_produtoCalcFields(TDataSet &ds);
 
 private:
+    void criarOpcoesProduto();
+    int lancarFinCaixa(int idcaixa, int operacao, const QVariant &idformapagto, double valor, const QString &historico,
+                       int idusuario);
     int AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool PEDITA, int PITEM, TDataSet &prod,
                       double PQUANTIDADE, double PPRECO, double PDESCONTO, const QString &POBSERVACAO);
     void CalcularTotais();

@@ -1,11 +1,162 @@
 #pragma once
-// The sale screen, the program's main window (its pages arrive with the sale terminal).
+// The sale terminal, the program's main window: session header, the counter sale with its
+// items and totals, the barcode and catalogue entry pages, the footer buttons and menus.
+// Its routines are split by job: the frame (frmprincipalpdv.cpp), item entry
+// (frmprincipalpdv_itens.cpp), the catalogue tiles (frmprincipalpdv_catalogo.cpp) and the
+// sale's end, the cash status and the next sale (frmprincipalpdv_venda.cpp).
 #include <QMainWindow>
+#include <QVariant>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+class TDataSet;
+class TDBGrid;
+class TDBImage;
+class TDBText;
 
 class Tfrmprincipalpdv : public QMainWindow {
 public:
     explicit Tfrmprincipalpdv(QWidget *parent = nullptr);
     ~Tfrmprincipalpdv() override;
+
+    // ---- header
+    QFrame *pnl_header;
+    QToolButton *btMenu;
+    QLabel *lbCaixa;
+    QLabel *lbTerminal;
+    QLabel *lbOperador;
+    QLabel *lbsetor;
+    QLabel *lbEmpresa;
+    QLabel *pnl_header_aviso;
+    QMenu *mnuPrincipal;
+
+    // ---- body: 0 counter, 1 tables, 2 delivery, 3 tabs
+    QStackedWidget *pg_body;
+    QWidget *tab0_body_inicio;
+    // entry pages: 0 barcode, 1 catalogue
+    QTabWidget *pg_principal;
+    QLabel *lbProduto;          // product name box of the product panel
+    QLabel *lbMensagem;         // the message line shown in its place
+    TDBImage *dbimgProduto;
+    TDBText *lbPrecoItem;
+    TDBText *lbDescontoItem;
+    TDBText *lbQtdeItem;
+    TDBText *lbTotalItem;
+    QLineEdit *edtCodBarras;
+    QSplitter *splitterCatalogo;
+    QScrollArea *SBCatalogo;
+    QScrollArea *SBProduto;
+    QLineEdit *edtpesquisaproduto;
+    QToolButton *btLimparPesquisa;
+    // panel pages: 0 welcome, 1 sale in progress
+    QStackedWidget *pg_painel;
+    QLabel *lbStatus;
+    QLabel *lbTerminal2;
+    QLabel *lbEmpresa2;
+    QFrame *pnl_infonfce;
+    QLabel *lblinfonfce;
+    TDBGrid *dbgrid_venda;
+    QLabel *lbItens;
+    QLabel *lbDesconto;
+    QLabel *lbTotal;
+    TDBText *lbStatusVenda;
+    QStackedWidget *pg_venda_cabecalho;
+    QPushButton *btnStatusMesa;
+    QPushButton *btPrepararPedido;
+    QPushButton *btAplicarTaxa;
+    QMenu *mnuGrid;
+    QAction *acEditarItem;
+    QAction *acExcluirItem;
+
+    // ---- footer
+    QFrame *pnl_footer;
+    QPushButton *btProduto;
+    QPushButton *btMesa;
+    QPushButton *btComanda;
+    QPushButton *btDelivery;
+    QPushButton *btPreVenda;
+    QPushButton *btMeuCaixa;
+    QPushButton *btMinhasVendas;
+    QPushButton *btPreConta;
+    QPushButton *btCancelar;
+    QPushButton *btReceber;
+
+    QTimer *t_mensagem;
+
+    // ---- the frame
+    // True (after its message and next step) when the current sale may no longer be changed.
+    bool ALTERACAOBLOQUEADA();
+    // Shows the message in place of the product name for two seconds.
+    void HABMENSAGEM(const QString &PMENSAGEM);
+    // Entry page 0 barcode, 1 catalogue (remembered as [session] layoutproduto).
+    void MOSTRARPAGINAPRODUTO(int pagina);
+
+    // ---- item entry
+    void edtCodBarrasKeyDown(int key);
+    bool PESQETIQUETABAL(const QString &SCODIGO);
+    void OPCAOPESQUISAPRODUTO(const QString &PPESQUISA);
+    void ABRIRJANELAPRODUTO(bool PEDITA, int PITEM, TDataSet *PDATASET);
+    void CLIQUEDOBOTAOPRODUTO(QWidget *Sender);
+    void CLIQUEDOBOTAOCATALOGO(QWidget *Sender);
+    void LISTARCATALOGO();
+    void LISTARPRODUTOCATALOGO();
+    void EDITAITEM();
+    void DESCONTOITEM();
+    void EXCLUIRITEM();
+    // Reprint marks of the kitchen order: the current line, or every line.
+    void MARCARITEMIMPRESSAO(bool todos);
+
+    // ---- the sale's end, the cash status and the next sale
+    void OPCAOCANCELAR();
+    void LIBERARPROXIMAVENDA();
+    void RETORNARVENDA();
+    void STATUSCAIXA();
+    void HABCABECALHOVENDA();
+    void OPCAOVENDAS();
+    void OPCAOMEUCAIXA();
+    void OPCAOCONFIGURACAO();
+    void OPCAOPAGAMENTO();
+    void OPCAORETAGUARDA();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void criarCabecalho(QWidget *pai);
+    QWidget *criarCorpo();
+    QWidget *criarPaginaCodigo();
+    QWidget *criarPaginaCatalogo();
+    QWidget *criarPainel();
+    void criarRodape(QWidget *pai);
+    void criarMenus();
+    void itensMudaram();
+    void vendaMudou();
+    void atualizarTotais();
+    void limparCodigo();
+    void focarEntrada();
+    void indisponivel(const QString &recurso);
+    // Stops an entry when no cash session is open or the session user is not its operator.
+    bool podeOperarCaixa(bool mensagemNaLinha);
+    int origemVenda() const;
+    bool lembreteBackup();
+    void colunasMenu(QMenu *menu, const QString &chave, int de, int ate, const std::function<void()> &depois);
+
+    bool m_mostrado = false;
+    QList<QWidget *> m_botoesCatalogo;
+    QList<QWidget *> m_botoesProduto;
 };
 
 extern Tfrmprincipalpdv *frmprincipalpdv;
