@@ -3,7 +3,8 @@
 #include "pdv/dm_pdv.h"
 
 #include "core/dm_global.h"
-#include "pdv/transacao.h"
+#include "platform/connection.h"
+#include "platform/transactionscope.h"
 #include "platform/dataset.h"
 #include "platform/edatabaseerror.h"
 #include "platform/field.h"
@@ -61,7 +62,7 @@ int Tdm_pdv::abrirCaixa(int idoperador, int idautorizador, TDataSet &valores, co
     ABRIRCAIXAATUAL();
     int chave = 0;
     try {
-        EmTransacaoPdv([&] {
+        RunInTransaction(*dm_global->ZConnection1, [&] {
             q_pdv_caixa->Insert();
             q_pdv_caixa->FieldByName(QStringLiteral("idpdv_terminal")).SetAsInteger(dm_global->PIDPDV_TERMINAL);
             q_pdv_caixa->FieldByName(QStringLiteral("idusuario_operador")).SetAsInteger(idoperador);
@@ -94,7 +95,7 @@ void Tdm_pdv::encerrarCaixa(int idusuario, const QString &historico)
     if (q_pdv_caixa->IsEmpty())
         throw EDatabaseError(QStringLiteral("O caixa não está aberto!"));
     try {
-        EmTransacaoPdv([&] {
+        RunInTransaction(*dm_global->ZConnection1, [&] {
             q_pdv_caixa->Edit();
             q_pdv_caixa->FieldByName(QStringLiteral("dtencerramento")).SetAsDateTime(dm_global->DATAHORAATUAL());
             q_pdv_caixa->FieldByName(QStringLiteral("idusuario_encerramento")).SetAsInteger(idusuario);
@@ -118,7 +119,7 @@ int Tdm_pdv::lancarOperacaoCaixa(int operacao, const QVariant &idformapagto, dou
     const QString historico = CampoTerminal("dcterminal").toString() + QStringLiteral(": ")
                               + (texto.isEmpty() ? (operacao == 1 ? QStringLiteral("SUPRIMENTO") : QStringLiteral("SAQUE")) : texto);
     int chave = 0;
-    EmTransacaoPdv([&] { chave = lancarFinCaixa(idcaixa, operacao, idformapagto, operacao == 2 ? -valor : valor, historico, idusuario); });
+    RunInTransaction(*dm_global->ZConnection1, [&] { chave = lancarFinCaixa(idcaixa, operacao, idformapagto, operacao == 2 ? -valor : valor, historico, idusuario); });
     return chave;
 }
 

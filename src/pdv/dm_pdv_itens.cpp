@@ -2,7 +2,8 @@
 #include "pdv/dm_pdv.h"
 
 #include "core/dm_global.h"
-#include "pdv/transacao.h"
+#include "platform/connection.h"
+#include "platform/transactionscope.h"
 #include "platform/dataset.h"
 #include "platform/field.h"
 #include "platform/query.h"
@@ -14,7 +15,7 @@ void Tdm_pdv::excluirItemVenda()
         return;
     const qint64 venda = q_venda->Tag();
     try {
-        EmTransacaoPdv([&] {
+        RunInTransaction(*dm_global->ZConnection1, [&] {
             if (itens->FieldByName(QStringLiteral("estoquebaixado")).AsInteger() == 1) {
                 TQuery estoque;
                 estoque.SetConnection(dm_global->ZConnection1);

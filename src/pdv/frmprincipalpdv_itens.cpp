@@ -9,6 +9,7 @@
 #include "pdv/dialogs/frmdlgselecionaproduto.h"
 #include "pdv/dialogs/paginadescacresc.h"
 #include "pdv/dm_pdv.h"
+#include "platform/connection.h"
 #include "platform/currencyedit.h"
 #include "platform/dataset.h"
 #include "platform/dblookupcombobox.h"
@@ -16,6 +17,7 @@
 #include "platform/messageservice.h"
 #include "platform/modalrunner.h"
 #include "platform/query.h"
+#include "platform/transactionscope.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -298,11 +300,13 @@ void Tfrmprincipalpdv::MARCARITEMIMPRESSAO(bool todos)
         TQuery *q;
         ~Liberar() { q->EnableControls(); }
     } liberar{itens};
-    itens->First();
-    while (!itens->Eof()) {
-        marcar();
-        itens->Next();
-    }
+    RunInTransaction(*dm_global->ZConnection1, [&] {
+        itens->First();
+        while (!itens->Eof()) {
+            marcar();
+            itens->Next();
+        }
+    });
     if (itens->BookmarkValid(marca))
         itens->GotoBookmark(marca);
 }

@@ -5,7 +5,8 @@
 #include "core/dm_global.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/frmcaixapdv.h"
-#include "pdv/transacao.h"
+#include "platform/connection.h"
+#include "platform/transactionscope.h"
 #include "platform/dataset.h"
 #include "platform/field.h"
 #include "platform/messageservice.h"
@@ -61,7 +62,7 @@ void Tfrmprincipalpdv::OPCAOCANCELAR()
     if (MessageYesNo(QStringLiteral("Deseja Cancelar ") + venda->FieldByName(QStringLiteral("STATUSVENDA")).AsString()
                      + QStringLiteral(" ? ")) != mrYes)
         return;
-    EmTransacaoPdv([venda] {
+    RunInTransaction(*dm_global->ZConnection1, [venda] {
         venda->CheckBrowseMode();
         dm_pdv->q_venda_produto->CheckBrowseMode();
         if (dm_pdv->q_venda_produto_combo->UpdatesPending())
