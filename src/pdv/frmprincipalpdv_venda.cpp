@@ -3,8 +3,10 @@
 #include "pdv/frmprincipalpdv.h"
 
 #include "core/dm_global.h"
+#include "core/frmprincipal.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/frmcaixapdv.h"
+#include "pdv/recebimentovenda.h"
 #include "platform/connection.h"
 #include "platform/transactionscope.h"
 #include "platform/dataset.h"
@@ -179,11 +181,38 @@ void Tfrmprincipalpdv::OPCAOPAGAMENTO()
 {
     if (ALTERACAOBLOQUEADA())
         return;
-    indisponivel(QStringLiteral("Receber"));
+    TQuery *caixa = dm_pdv->q_pdv_caixa;
+    if (!caixa->Active() || caixa->IsEmpty()) {
+        ShowMessage(QStringLiteral("Operação não permitida! \nMotivo: O caixa está fechado !"));
+        return;
+    }
+    if (caixa->FieldByName(QStringLiteral("idusuario_operador_atual")).AsInteger() != dm_global->PIDUSUARIO) {
+        ShowMessage(QStringLiteral("Você não está habilitado para ser o operador deste caixa! \nÉ necessário realizar a substituição."));
+        limparCodigo();
+        return;
+    }
+    TQuery *venda = dm_pdv->q_venda;
+    if (SemVenda(venda) || venda->Tag() <= 0) {
+        ShowMessage(QStringLiteral("Venda não iniciada!"));
+        limparCodigo();
+        return;
+    }
+    if (venda->FieldByName(QStringLiteral("total")).AsFloat() <= 0) {
+        ShowMessage(QStringLiteral("O total deve ser maior que ZERO!"));
+        limparCodigo();
+        return;
+    }
+    if (receberVenda(this) == TResultadoRecebimento::Recebido)
+        LIBERARPROXIMAVENDA();
+    else
+        STATUSCAIXA();
 }
 
 void Tfrmprincipalpdv::OPCAORETAGUARDA()
 {
-    indisponivel(QStringLiteral("Retaguarda"));
+    auto retaguarda = std::make_unique<TFrmPrincipal>();
+    TModalRunner::ShowModal(retaguarda.get());
+    retaguarda.reset();
+    dm_pdv->ABRIRCAIXAATUAL();
     STATUSCAIXA();
 }

@@ -279,4 +279,23 @@ TEST_F(TelaVendaTest, BackupReminderOnClosing)
     }
 }
 
+TEST_F(TelaVendaTest, ReceiveChecksBeforeThePaymentScreen)
+{
+    Mostrar();
+    tela->OPCAOPAGAMENTO();
+    EXPECT_EQ(answerer->Last(), QStringLiteral("Operação não permitida! \nMotivo: O caixa está fechado !"));
+    AbrirCaixa(3);
+    tela->OPCAOPAGAMENTO();
+    EXPECT_EQ(answerer->Last(),
+              QStringLiteral("Você não está habilitado para ser o operador deste caixa! \nÉ necessário realizar a substituição."));
+    db().exec("UPDATE pdv_caixa SET idusuario_operador_sub = 2");
+    dm_pdv->ABRIRCAIXAATUAL();
+    tela->OPCAOPAGAMENTO();
+    EXPECT_EQ(answerer->Last(), QStringLiteral("Venda não iniciada!"));
+    Entrar(QStringLiteral("abc*0011"));
+    tela->OPCAOPAGAMENTO();
+    EXPECT_EQ(answerer->Last(), QStringLiteral("O total deve ser maior que ZERO!"));
+    EXPECT_EQ(sql("SELECT idstatusmovimento FROM movimento"), "0");
+}
+
 } // namespace
