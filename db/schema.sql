@@ -708,10 +708,7 @@ CREATE TABLE pdv_caixa (
   dtencerramento DATETIME,
   observacao_abertura VARCHAR(500),
   observacao_encerra VARCHAR(500),
-  -- a terminal holds one open session at a time, whichever computer opens it
-  terminal_aberto INT AS (CASE WHEN dtencerramento IS NULL THEN idpdv_terminal END) PERSISTENT,
-  KEY ix_pdv_caixa_terminal (idpdv_terminal, idempresa),
-  UNIQUE KEY ux_pdv_caixa_terminal_aberto (terminal_aberto)
+  KEY ix_pdv_caixa_terminal (idpdv_terminal, idempresa)
 ) ENGINE=InnoDB;
 
 CREATE TABLE pdv_caixa_apurado (

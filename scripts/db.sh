@@ -11,6 +11,7 @@ case "${1:-}" in
   stop)   qz_db_stop "$dir"; echo "MariaDB stopped" ;;
   reset)  qz_db_start "$dir" "$QZ_DB_PORT"
           qz_db_load "$dir" "$QZ_DB_NAME" "$QZ_DB_USER" "$QZ_DB_PASSWORD"
+          qz_db_root "$dir" "$QZ_DB_NAME" < "$QZ_ROOT/db/demo.sql"
           touch "$dir/loaded"
           echo "database $QZ_DB_NAME loaded" ;;
   status) if qz_db_running "$dir"; then echo "running on 127.0.0.1:$QZ_DB_PORT"; else echo "stopped"; exit 3; fi ;;

@@ -13,6 +13,7 @@
 #include "core/dm_global.h"
 #include "core/dm_reports.h"
 #include "core/frmprincipal.h"
+#include "pdv/dialogs/perguntapagamentodialogo.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/frmprincipalpdv.h"
 #include "pdv/programa.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         dm_reports->EXPORTRXGRID(grid, formato, opcao == 1);
     };
     frmprincipalpdv = new Tfrmprincipalpdv;
+    PerguntarPagamento = PERGUNTARPAGAMENTODIALOGO;
     FrmPrincipal = new TFrmPrincipal;
 
     const QString titulo = QStringLiteral("Quenza PDV");

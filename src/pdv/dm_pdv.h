@@ -121,7 +121,7 @@ public:
     // ---- cash-session steps, each one transaction (dm_pdv_caixa.cpp)
     // Opens a session of the terminal with its opening amounts (rows of idfin_formapagto,
     // idfin_contacaixa, compensar, valor); returns the new session's key. A terminal holds one
-    // open session at a time: the database refuses a second one.
+    // open session at a time, whichever computer opens it.
     int abrirCaixa(int idoperador, int idautorizador, TDataSet &valores, const QString &historico);
     // Closes the open session with the closing count pending in q_pdv_caixa_apurado.
     void encerrarCaixa(int idusuario, const QString &historico);

@@ -63,6 +63,20 @@ int Tdm_pdv::abrirCaixa(int idoperador, int idautorizador, TDataSet &valores, co
     int chave = 0;
     try {
         RunInTransaction(*dm_global->ZConnection1, [&] {
+            // Two computers of one terminal may confirm at the same moment: the terminal's row is
+            // locked first, so the second one finds the session the first one wrote.
+            TQuery trava;
+            trava.SetConnection(dm_global->ZConnection1);
+            trava.SetSQL(QStringLiteral("SELECT idpdv_terminal FROM pdv_terminal WHERE idpdv_terminal = :t FOR UPDATE"));
+            trava.ParamByName(QStringLiteral("t")).SetAsInteger(dm_global->PIDPDV_TERMINAL);
+            trava.Open();
+            trava.Close();
+            trava.SetSQL(QStringLiteral("SELECT COUNT(*) AS abertos FROM pdv_caixa WHERE idpdv_terminal = :t "
+                                        "AND dtabertura IS NOT NULL AND dtencerramento IS NULL FOR UPDATE"));
+            trava.ParamByName(QStringLiteral("t")).SetAsInteger(dm_global->PIDPDV_TERMINAL);
+            trava.Open();
+            if (trava.FieldByName(QStringLiteral("abertos")).AsInteger() > 0)
+                throw EDatabaseError(QStringLiteral("Este terminal já possui um caixa aberto."));
             q_pdv_caixa->Insert();
             q_pdv_caixa->FieldByName(QStringLiteral("idpdv_terminal")).SetAsInteger(dm_global->PIDPDV_TERMINAL);
             q_pdv_caixa->FieldByName(QStringLiteral("idusuario_operador")).SetAsInteger(idoperador);
@@ -76,11 +90,6 @@ int Tdm_pdv::abrirCaixa(int idoperador, int idautorizador, TDataSet &valores, co
                 valores.Next();
             }
         });
-    } catch (const EDatabaseError &e) {
-        q_pdv_caixa->Close();
-        if (e.ErrorCode() == 1062) // the one-open-session-per-terminal key
-            throw EDatabaseError(QStringLiteral("Este terminal já possui um caixa aberto."), e.ErrorCode());
-        throw;
     } catch (...) {
         q_pdv_caixa->Close();
         throw;

@@ -15,15 +15,6 @@
 
 namespace {
 
-TCurrencyEdit *Valor(QWidget *pai, const char *nome, int casas)
-{
-    auto *e = new TCurrencyEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->SetDecimalPlaces(casas);
-    e->SetFloat(0);
-    return e;
-}
-
 // Two decimals, halfway cases to the even neighbour.
 double ArredondarPar(double valor)
 {
@@ -40,13 +31,13 @@ TPaginaDescAcresc::TPaginaDescAcresc(Tfrmdlgpdv_geral *dialogo)
     edtProduto = new QLineEdit(this);
     edtProduto->setObjectName(QStringLiteral("edtProduto"));
     edtProduto->setReadOnly(true);
-    edtPrecoInicial = Valor(this, "edtPrecoInicial", 4);
+    edtPrecoInicial = Valor("edtPrecoInicial", 4);
     edtPrecoInicial->hide();
-    edtMaxPercDesc = Valor(this, "edtMaxPercDesc", 2);
+    edtMaxPercDesc = Valor("edtMaxPercDesc", 2);
     edtMaxPercDesc->setReadOnly(true);
-    edtPercDescAcresc = Valor(this, "edtPercDescAcresc", 2);
-    edtValDescontoAcresc = Valor(this, "edtValDescontoAcresc", 3);
-    edtPrecoFinal = Valor(this, "edtPrecoFinal", 3);
+    edtPercDescAcresc = Valor("edtPercDescAcresc", 2);
+    edtValDescontoAcresc = Valor("edtValDescontoAcresc", 3);
+    edtPrecoFinal = Valor("edtPrecoFinal", 3);
     edtPrecoFinal->hide();
     lblMaxPercDesc = new QLabel(QStringLiteral("% limite:"), this);
     form->addRow(edtProduto);

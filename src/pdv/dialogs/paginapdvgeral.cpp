@@ -1,10 +1,13 @@
 #include "pdv/dialogs/paginapdvgeral.h"
 
 #include "pdv/dialogs/frmdlgpdv_geral.h"
+#include "core/dm_controle.h"
+#include "platform/currencyedit.h"
 #include "platform/eabort.h"
 #include "platform/messageservice.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 TPaginaPdvGeral::TPaginaPdvGeral(Tfrmdlgpdv_geral *dialogo)
@@ -37,3 +40,49 @@ bool TPaginaPdvGeral::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+TCurrencyEdit *TPaginaPdvGeral::Valor(const char *nome, int casas)
+{
+    auto *e = new TCurrencyEdit(this);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->SetDecimalPlaces(casas);
+    e->SetFloat(0);
+    connect(e, &TCurrencyEdit::ValueChanged, e, [e] {
+        if (e->ScaledValue() > qint64(9999999999) * 100)
+            e->SetFloat(9999999999.0);
+    });
+    return e;
+}
+
+QLineEdit *TPaginaPdvGeral::Texto(const char *nome, int tamanho)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setMaxLength(tamanho);
+    return e;
+}
+
+QLineEdit *TPaginaPdvGeral::SomenteLeitura(const char *nome)
+{
+    QLineEdit *e = Texto(nome, 32767);
+    e->setReadOnly(true);
+    return e;
+}
+
+bool TPaginaPdvGeral::EscolherCliente(QLineEdit *cliente)
+{
+    QString chave, nome;
+    if (!dm_controle->ABRIRJANELA2(26, true, QString(), chave, nome) || chave.toInt() <= 0)
+        return false;
+    cliente->setText(nome);
+    cliente->setProperty("Tag", chave.toInt());
+    return true;
+}
+
+void TPaginaPdvGeral::LimparCliente(QLineEdit *cliente)
+{
+    cliente->clear();
+    cliente->setProperty("Tag", 0);
+}
+
+int TPaginaPdvGeral::Cliente(const QLineEdit *cliente) { return cliente->property("Tag").toInt(); }

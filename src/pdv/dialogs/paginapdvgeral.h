@@ -6,6 +6,8 @@
 // dialog's table of pages, so adding a page adds one class and one row of that table.
 #include <QWidget>
 
+class QLineEdit;
+class TCurrencyEdit;
 class Tfrmdlgpdv_geral;
 
 class TPaginaPdvGeral : public QWidget {
@@ -16,11 +18,21 @@ public:
     virtual void Validar() {}
     // Enter in this control confirms the dialog (the last field of a page).
     void ConfirmaComEnter(QWidget *controle);
+    // A client chosen through the persons window as a picker: its name in the edit, its key in
+    // the edit's "Tag" property (0 when none). True when one was chosen.
+    static bool EscolherCliente(QLineEdit *cliente);
+    static void LimparCliente(QLineEdit *cliente);
+    static int Cliente(const QLineEdit *cliente);
 
 protected:
     Tfrmdlgpdv_geral *Dialogo() const { return m_dialogo; }
     // Shows the message, focuses the control and aborts the confirmation.
     [[noreturn]] void Recusar(const QString &mensagem, QWidget *foco);
+    // Controls shared by the pages: an amount (up to 9 999 999 999), a text of at most `tamanho`
+    // characters, a read-only text.
+    TCurrencyEdit *Valor(const char *nome, int casas = 2);
+    QLineEdit *Texto(const char *nome, int tamanho = 255);
+    QLineEdit *SomenteLeitura(const char *nome);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,8 +1,17 @@
 #include "pdv/dialogs/paginaspdvgeral.h"
 
+#include "pdv/dialogs/paginacartao.h"
+#include "pdv/dialogs/paginacartaoloja.h"
+#include "pdv/dialogs/paginacheque.h"
+#include "pdv/dialogs/paginaconfirmapagto.h"
+#include "pdv/dialogs/paginacontacredito.h"
+#include "pdv/dialogs/paginacpf.h"
+#include "pdv/dialogs/paginadeposito.h"
 #include "pdv/dialogs/paginadescacresc.h"
 #include "pdv/dialogs/paginamoeda.h"
 #include "pdv/dialogs/paginaoperador.h"
+#include "pdv/dialogs/paginapagamento.h"
+#include "pdv/dialogs/paginaquantidade.h"
 
 namespace {
 
@@ -17,8 +26,17 @@ TPaginaPdvGeral *Criar(Tfrmdlgpdv_geral *dialogo)
 std::map<int, Tfrmdlgpdv_geral::TFabricaPagina> PAGINASPDVGERAL()
 {
     return {
+        {0, Criar<TPaginaQuantidade>},
         {1, Criar<TPaginaDescAcresc>},
+        {2, Criar<TPaginaPagamento>},
+        {3, Criar<TPaginaCartao>},
+        {4, Criar<TPaginaCheque>},
+        {5, Criar<TPaginaDeposito>},
+        {6, Criar<TPaginaContaCredito>},
+        {8, Criar<TPaginaConfirmaPagto>},
+        {9, Criar<TPaginaCpf>},
         {25, Criar<TPaginaMoeda>},
         {26, Criar<TPaginaOperador>},
+        {37, Criar<TPaginaCartaoLoja>},
     };
 }

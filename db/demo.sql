@@ -1,0 +1,33 @@
+-- Demonstration catalogue of the till (loaded by scripts/db.sh reset after the seed, never into
+-- the tests' template): units, catalogues, products, one of them sold by weight with scale
+-- labels, payment forms and a cash operator without supervisor rights (login "caixa", password
+-- "caixa"; demo values only).
+SET NAMES utf8mb4;
+
+INSERT INTO est_unidade (idest_unidade, sigla_unidade, descricao) VALUES
+  (1, 'UN', 'UNIDADE'), (2, 'KG', 'QUILOGRAMA');
+INSERT INTO pdv_catalogo (idpdv_catalogo, descricao) VALUES (1, 'BEBIDAS'), (2, 'MERCEARIA'), (3, 'FRIOS');
+INSERT INTO fin_contacaixa (idfin_contacaixa, idempresa, descricao) VALUES (1, 1, 'CAIXA DA LOJA');
+INSERT INTO fin_formapagto (idfin_formapagto, descricao, tipo_primitivo, tipolanc, idfin_contacaixa,
+                            hab_sangria_suprimento, ordemrec) VALUES
+  (1, 'DINHEIRO', 1, 'CR', 1, 1, 1),
+  (2, 'CARTÃO DE DÉBITO', 4, 'CR', 1, 1, 2),
+  (3, 'CARTÃO DE CRÉDITO', 3, 'CR', 1, 1, 3),
+  (4, 'PIX', 5, 'CR', 1, 1, 4);
+INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, preco_venda, preco_custo,
+                     idpdv_catalogo, habvenda, EAN, codbarras, codbalanca, perc_max_desconto) VALUES
+  (1, 'PRODUTO DIVERSO', 'DIVERSOS', 1, 1.00, 0, NULL, 0, NULL, '1', NULL, 0),
+  (101, 'REFRIGERANTE COLA LATA 350ML', 'REFRI COLA LATA', 1, 5.50, 2.80, 1, 1, '7891000100103', '101', NULL, 10),
+  (102, 'ÁGUA MINERAL SEM GÁS 500ML', 'ÁGUA MINERAL 500ML', 1, 2.50, 0.90, 1, 1, '7896000001052', '102', NULL, 10),
+  (103, 'ARROZ BRANCO TIPO 1 5KG', 'ARROZ 5KG', 1, 24.90, 17.50, 2, 1, '7893500001034', '103', NULL, 5),
+  (104, 'FEIJÃO CARIOCA 1KG', 'FEIJÃO 1KG', 1, 8.79, 5.10, 2, 1, '7896100001040', '104', NULL, 5),
+  (105, 'QUEIJO MUSSARELA FATIADO', 'QUEIJO MUSSARELA KG', 2, 49.90, 28.00, 3, 1, NULL, '105', '000105', 5),
+  (106, 'PRESUNTO COZIDO FATIADO', 'PRESUNTO KG', 2, 39.90, 22.00, 3, 1, NULL, '106', '000106', 5);
+INSERT INTO produto_deposito (iddeposito, idproduto, saldoestoque, local_deposito) VALUES
+  (1, 101, 240, 'GELADEIRA 1'), (1, 102, 120, 'GELADEIRA 1'), (1, 103, 40, 'CORREDOR 2'),
+  (1, 104, 60, 'CORREDOR 2'), (1, 105, 12.5, 'BALCÃO FRIOS'), (1, 106, 8, 'BALCÃO FRIOS');
+
+INSERT INTO perfil_acesso (idperfil_acesso, descricao, pdv_acesso) VALUES (2, 'OPERADOR DE CAIXA', 1);
+INSERT INTO usuario (idusuario, login, senha, nome, nomered, idperfil_acesso)
+VALUES (2, 'caixa', 'pbkdf2-sha256$310000$UXVlbnphUERWY2FpeGEwMQ==$ueBQA506Q/KSfrJGyNYwt65/9bBFvB3Hg4PtzF9lBGc=',
+        'OPERADOR DE CAIXA', 'CAIXA', 2);
