@@ -54,6 +54,12 @@ END//
 CREATE TRIGGER tg_produto_bi BEFORE INSERT ON produto FOR EACH ROW
 BEGIN
   IF NEW.dtcadastro IS NULL THEN SET NEW.dtcadastro = sysdate(); END IF;
+  SET NEW.codbarraspdv = nvl(nullif(TRIM(NEW.EAN), ''), NEW.codbarras);
+END//
+
+CREATE TRIGGER tg_produto_bu BEFORE UPDATE ON produto FOR EACH ROW
+BEGIN
+  SET NEW.codbarraspdv = nvl(nullif(TRIM(NEW.EAN), ''), NEW.codbarras);
 END//
 
 -- Rows rewritten with every column listed keep their flags when a column is sent empty.
@@ -598,7 +604,7 @@ SELECT p.idproduto, p.idempresa, p.dtcadastro, p.idusuariocad, p.codbarras, p.co
        p.habestoque, p.habestoque_combinacoes, p.habvenda_estnegativo, p.estoqueminimo, p.imagem, p.caracteristica,
        p.observacao, p.ativo, p.dtalteracao, p.idusuarioalt, p.idpdv_catalogo, p.imppreparo, p.itemcomissao,
        p.tipoproduto, p.codbalanca,
-       nvl(nullif(TRIM(p.EAN), ''), p.codbarras) AS codbarraspdv,
+       p.codbarraspdv,
        nvl(tp.preco_venda, p.preco_venda) AS preco_venda,
        nvl(tp.perc_max_desconto, p.perc_max_desconto) AS perc_max_desconto,
        ROUND(nvl(p.perc_desc_unit, 0) * nvl(tp.preco_venda, p.preco_venda) / 100, 4) AS desc_preco_venda,

@@ -365,7 +365,13 @@ CREATE TABLE produto (
   itemcomissao TINYINT DEFAULT 1,
   tipoproduto INT DEFAULT 1,
   codbalanca VARCHAR(20),
+  -- the barcode the till reads: EAN when filled, else codbarras (kept by the table's triggers)
+  codbarraspdv VARCHAR(50),
   KEY ix_produto_codbarras (codbarras),
+  KEY ix_produto_codbarraspdv (codbarraspdv),
+  KEY ix_produto_codreferencia (codreferencia),
+  -- the text search of the till scans this narrow index instead of the rows
+  KEY ix_produto_pesquisa (descricao, descricao_curta, idest_grupo_produto, idest_subgrupo_produto, idpdv_catalogo),
   KEY ix_produto_ean (EAN),
   KEY ix_produto_codbalanca (codbalanca)
 ) ENGINE=InnoDB;

@@ -212,11 +212,13 @@ Tdm_cadastro::Tdm_cadastro(QObject *parent) : QObject(parent)
 
     // Sector with its deposit; the writable columns go through the update object.
     q_pdv_setor = NovaQuery("q_pdv_setor", QStringLiteral(
-        "select s.*, d.descricao as dcdeposito\n"
+        "select s.*, d.descricao as dcdeposito, cc.descricao as dccusto\n"
         "from pdv_setor s\n"
         "left join deposito d on d.iddeposito = s.iddeposito\n"
+        "left join centro_custo cc on cc.idcentro_custo = s.idcentro_custo\n"
         "where (s.idpdv_setor = :id)\n"
-        "   or ((s.descricao like concat(:pesquisa, '%') or d.descricao like concat(:pesquisa, '%'))\n"
+        "   or ((s.descricao like concat(:pesquisa, '%') or d.descricao like concat(:pesquisa, '%')\n"
+        "        or cc.descricao like concat(:pesquisa, '%'))\n"
         "       and s.idempresa = :idempresa)\n"
         "order by s.descricao"));
     upd_pdv_setor = new TUpdateSQL(this);

@@ -115,7 +115,7 @@ const char *const kValoresCaixa = R"SQL(
 // The wholesale pair of a product row of vw_produto (alias p): a running promotion of the company
 // (the newest one whose period holds the server clock) wins over the product's own values.
 const char *const kAtacado = R"SQL(
-  nvl(pr.qtd_min_atacado, p.qtd_min_atacado_p) AS qtd_min_atacado,
+  CASE WHEN pr.idproduto_promocao IS NULL THEN p.qtd_min_atacado_p ELSE pr.qtd_min_atacado END AS qtd_min_atacado,
   CASE WHEN pr.idproduto_promocao IS NULL THEN p.desc_venda_atacado_p
        ELSE ROUND(nvl(pr.perc_desc_atacado, 0) * p.preco_venda / 100, 4) END AS desc_venda_atacado,
   p.preco_venda - CASE WHEN pr.idproduto_promocao IS NULL THEN p.desc_venda_atacado_p
@@ -131,14 +131,13 @@ QString Texto(const char *sql) { return QString::fromUtf8(sql); }
 
 bool Vazio(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
-// Total of an item row: quantity times the unit price less its discount plus its surcharge.
-double TotalDoItem(TDataSet &ds)
+Currency Valor(TDataSet &ds, const char *campo) { return ds.FieldByName(QString::fromLatin1(campo)).AsMoney(); }
+
+// Total of an item row: quantity times the unit price less its discount plus its surcharge, in
+// the money type (four decimals, the column's scale), never through a double.
+Currency TotalDoItem(TDataSet &ds)
 {
-    const double qtde = ds.FieldByName(QStringLiteral("qtde")).AsFloat();
-    const double preco = ds.FieldByName(QStringLiteral("preco")).AsFloat();
-    const double desconto = ds.FieldByName(QStringLiteral("desconto")).AsFloat();
-    const double acrescimo = ds.FieldByName(QStringLiteral("acrescimo")).AsFloat();
-    return qtde * (preco - desconto + acrescimo);
+    return Valor(ds, "qtde") * (Valor(ds, "preco") - Valor(ds, "desconto") + Valor(ds, "acrescimo"));
 }
 
 // Lets the program write into these columns of an open query.
@@ -258,24 +257,15 @@ SELECT mp.*,
                                               Lista(kColunasItem, {QStringLiteral("estoquebaixado")}), chavesItem));
     upd_venda_produto->SetDeleteSQL(DeleteSQL(QStringLiteral("movimento_produto"), chavesItem));
     q_venda_produto->SetUpdateObject(upd_venda_produto);
-    TField &calcTotal = q_venda_produto->AddCalcField(QStringLiteral("calc_total"), TFieldType::ftFloat);
+    TField &calcTotal = q_venda_produto->AddCalcField(QStringLiteral("calc_total"), TFieldType::ftBCD);
     calcTotal.SetDisplayFormat(QStringLiteral("#,##0.00"));
     q_venda_produto->AddCalcField(QStringLiteral("calc_qtd_und"), TFieldType::ftString, 60);
     q_venda_produto->AfterOpen = [this](TDataSet &ds) { q_venda_produtoAfterOpen(ds); };
     q_venda_produto->AfterInsert = [this](TDataSet &ds) { q_venda_produtoAfterInsert(ds); };
     q_venda_produto->BeforePost = [this](TDataSet &ds) { q_venda_produtoBeforePost(ds); };
-    q_venda_produto->AfterPost = [this](TDataSet &ds) { q_venda_produtoAfterPost(ds); };
     q_venda_produto->AfterDelete = [this](TDataSet &ds) { q_venda_produtoAfterDelete(ds); };
     q_venda_produto->OnCalcFields = [this](TDataSet &ds) { q_venda_produtoCalcFields(ds); };
     ds_venda_produto = fonte("ds_venda_produto", q_venda_produto);
-
-    q_upd_venda_produto = query("q_upd_venda_produto");
-    q_upd_venda_produto->SetSQL(QStringLiteral(
-        "UPDATE movimento_produto SET idproduto = :idproduto, idest_unidade = :idest_unidade, preco = :preco, "
-        "qtde = :qtde, subtotal = :subtotal, acrescimo = :acrescimo, desconto = :desconto, total = :total, "
-        "codfornecedor = :codfornecedor, observacao = :observacao, idusuariocad = :idusuariocad, "
-        "flgimpresso = :flgimpresso, idatendente = :idatendente, perc_comissao = :perc_comissao, "
-        "precooriginal = :precooriginal WHERE idmovimento = :idmovimento AND item = :item"));
 
     q_venda_produto_combo = query("q_venda_produto_combo");
     q_venda_produto_combo->SetSQL(QStringLiteral(
@@ -333,18 +323,34 @@ SELECT mp.*,
 
     // ---- products
     q_pesq_produto = query("q_pesq_produto");
-    q_pesq_produto->SetSQL(QStringLiteral("SELECT p.*, ") + Texto(kAtacado) + QStringLiteral(" FROM vw_produto p ")
-                           + Texto(kPromocao) + Texto(R"SQL(
- WHERE (((nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa) AND p.habvenda = 1
-         AND fn_catalogo_pertence_setor(p.idpdv_catalogo, :idpdv_setor) = 1) OR p.idproduto = 1)
-   AND ((:opcao = 1 AND p.codbarraspdv = :pesquisa)
-     OR (:opcao = 2 AND (INSTR(p.descricao, :pesquisa) > 0 OR INSTR(p.descricao_curta, :pesquisa) > 0
-                         OR INSTR(p.dcgrupo, :pesquisa) > 0 OR INSTR(p.dcsubgrupo, :pesquisa) > 0
-                         OR INSTR(p.dccatalogo, :pesquisa) > 0 OR p.codreferencia = :pesquisa
-                         OR p.codbarraspdv = :pesquisa OR p.codbalanca = LPAD(:pesquisa, 6, '0')
-                         OR CAST(p.idproduto AS CHAR) = :pesquisa))
-     OR (:opcao = 3 AND CAST(p.idproduto AS CHAR) = :pesquisa)
-     OR (:opcao = 4 AND p.codbalanca = :pesquisa))
+    // The keys are found first, each search mode by its own index (a scale code is padded only
+    // up to 6 characters; a longer text never matches one); the view, the promotion and the
+    // sector rule then run on the rows found only.
+    q_pesq_produto->SetSQL(QStringLiteral("SELECT p.*, ") + Texto(kAtacado) + Texto(R"SQL(
+  FROM (SELECT x.idproduto FROM produto x WHERE :opcao IN (1, 2) AND x.codbarraspdv = :pesquisa
+        UNION
+        SELECT x.idproduto FROM produto x
+         WHERE :opcao IN (2, 3) AND x.idproduto = :pesquisa AND CAST(x.idproduto AS CHAR) = :pesquisa
+        UNION
+        SELECT x.idproduto FROM produto x WHERE :opcao = 4 AND x.codbalanca = :pesquisa
+        UNION
+        SELECT x.idproduto FROM produto x
+         WHERE :opcao = 2 AND CHAR_LENGTH(:pesquisa) <= 6 AND x.codbalanca = LPAD(:pesquisa, 6, '0')
+        UNION
+        SELECT x.idproduto FROM produto x WHERE :opcao = 2 AND x.codreferencia = :pesquisa
+        UNION
+        SELECT x.idproduto FROM produto x
+         WHERE :opcao = 2
+           AND (INSTR(x.descricao, :pesquisa) > 0 OR INSTR(x.descricao_curta, :pesquisa) > 0
+                OR x.idest_grupo_produto IN (SELECT g.idest_grupo_produto FROM est_grupo_produto g
+                                              WHERE INSTR(g.descricao, :pesquisa) > 0)
+                OR x.idest_subgrupo_produto IN (SELECT sg.idest_subgrupo_produto FROM est_subgrupo_produto sg
+                                                 WHERE INSTR(sg.descricao, :pesquisa) > 0)
+                OR x.idpdv_catalogo IN (SELECT c.idpdv_catalogo FROM pdv_catalogo c
+                                         WHERE INSTR(c.descricao, :pesquisa) > 0))) f
+  STRAIGHT_JOIN vw_produto p ON p.idproduto = f.idproduto)SQL") + Texto(kPromocao) + Texto(R"SQL(
+ WHERE ((nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa) AND p.habvenda = 1
+        AND fn_catalogo_pertence_setor(p.idpdv_catalogo, :idpdv_setor) = 1) OR p.idproduto = 1
  ORDER BY p.descricao_curta)SQL"));
     q_pesq_produto->SetReadOnly(true);
     q_pesq_produto->BeforeOpen = [](TDataSet &ds) {
@@ -446,6 +452,7 @@ SELECT c.*,
     const QString resumo = QStringLiteral(R"SQL(
 SELECT f.idfin_formapagto, f.descricao,
        ROUND(SUM(x.valor), 2) AS total,
+       SUM(CASE WHEN x.tipo = 0 THEN 1 ELSE 0 END) AS qtd_inicio,
        ROUND(SUM(CASE WHEN x.tipo = 0 THEN x.valor ELSE 0 END), 2) AS saldo_inicio,
        SUM(CASE WHEN x.tipo = 1 THEN 1 ELSE 0 END) AS qtd_suprimento,
        ROUND(SUM(CASE WHEN x.tipo = 1 THEN x.valor ELSE 0 END), 2) AS tot_suprimento,
@@ -590,8 +597,13 @@ SELECT t.descricao, t.sigla_unidade, t.preco, t.desconto, SUM(t.qtde) AS qtde, S
 
     q_impvenda_recebimento = query("q_impvenda_recebimento");
     q_impvenda_recebimento->SetSQL(Texto(R"SQL(
-SELECT f.idfin_formapagto, f.descricao,
-       ROUND(SUM(r.valor) + CASE WHEN f.tipo_primitivo = 1 THEN nvl(MAX(m.valortroco), 0) ELSE 0 END, 2) AS valor
+SELECT t.idfin_formapagto, t.descricao,
+       ROUND(t.soma + CASE WHEN t.idfin_formapagto = CASE WHEN t.ultimo_listado = 1 THEN t.ultimo ELSE t.primeiro END
+                           THEN t.troco ELSE 0 END, 2) AS valor
+  FROM (
+SELECT f.idfin_formapagto, f.descricao, SUM(r.valor) AS soma, nvl(MAX(m.valortroco), 0) AS troco, u.ultimo,
+       MAX(CASE WHEN f.idfin_formapagto = u.ultimo THEN 1 ELSE 0 END) OVER () AS ultimo_listado,
+       MIN(CASE WHEN f.tipo_primitivo = 1 THEN f.idfin_formapagto END) OVER () AS primeiro
   FROM (SELECT c.idfin_formapagto, c.valor
           FROM fin_lancamento l
           JOIN fin_lancamentocaixa lc ON lc.idfin_lancamento = l.idfin_lancamento
@@ -605,8 +617,14 @@ SELECT f.idfin_formapagto, f.descricao,
          WHERE lv.idmovimento = :idmovimento AND mv.idstatusmovimento <> 6 AND lv.cancelada = 0) r
   JOIN fin_formapagto f ON f.idfin_formapagto = r.idfin_formapagto
   JOIN movimento m ON m.idmovimento = :idmovimento
- GROUP BY f.idfin_formapagto, f.descricao, f.tipo_primitivo
- ORDER BY f.descricao)SQL"));
+  -- the change was given on the sale's last cash line: its form alone gets it back; without
+  -- one, the first cash form listed
+  LEFT JOIN (SELECT (SELECT x.idpagtointerno FROM fin_lancvenda x
+                       JOIN fin_formapagto xf ON xf.idfin_formapagto = x.idpagtointerno
+                      WHERE x.idmovimento = :idmovimento AND x.cancelada = 0 AND xf.tipo_primitivo = 1
+                      ORDER BY x.item DESC LIMIT 1) AS ultimo) u ON 1 = 1
+ GROUP BY f.idfin_formapagto, f.descricao, f.tipo_primitivo, u.ultimo) t
+ ORDER BY t.descricao)SQL"));
     q_impvenda_recebimento->SetReadOnly(true);
 
     q_impcxa_principal = query("q_impcxa_principal");
@@ -818,10 +836,12 @@ void Tdm_pdv::q_venda_produtoAfterOpen(TDataSet &ds)
 void Tdm_pdv::q_venda_produtoAfterInsert(TDataSet &ds)
 {
     ds.FieldByName(QStringLiteral("idmovimento")).SetAsLargeInt(q_venda->Tag());
-    ds.FieldByName(QStringLiteral("desconto")).SetAsFloat(0);
-    ds.FieldByName(QStringLiteral("qtde")).SetAsFloat(1);
-    ds.FieldByName(QStringLiteral("dthremissao"))
-        .SetAsString(dm_global->DATAHORAATUAL().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    ds.FieldByName(QStringLiteral("desconto")).SetAsMoney(0);
+    ds.FieldByName(QStringLiteral("qtde")).SetAsMoney(1);
+    // one reading of the server clock serves the shown time and the stored stamp
+    const QDateTime agora = dm_global->DATAHORAATUAL();
+    ds.FieldByName(QStringLiteral("dthremissao")).SetAsString(agora.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    ds.FieldByName(QStringLiteral("dtcadastro")).SetAsDateTime(agora);
     ds.FieldByName(QStringLiteral("ordem")).SetValue(ds.FieldByName(QStringLiteral("item")).Value());
     ds.FieldByName(QStringLiteral("idusuariocad")).SetAsInteger(dm_global->PIDUSUARIO);
     ds.FieldByName(QStringLiteral("estoquebaixado")).SetAsInteger(0);
@@ -831,7 +851,7 @@ void Tdm_pdv::q_venda_produtoAfterInsert(TDataSet &ds)
 void Tdm_pdv::q_venda_produtoCalcFields(TDataSet &ds)
 {
     const double qtde = ds.FieldByName(QStringLiteral("qtde")).AsFloat();
-    ds.FieldByName(QStringLiteral("calc_total")).SetAsFloat(TotalDoItem(ds));
+    ds.FieldByName(QStringLiteral("calc_total")).SetAsMoney(TotalDoItem(ds));
     ds.FieldByName(QStringLiteral("calc_qtd_und"))
         .SetAsString(TField::FormatFloat(QStringLiteral("#,###0.000"), qtde) + QStringLiteral("  ")
                      + ds.FieldByName(QStringLiteral("sigla_unidade")).AsString());
@@ -839,7 +859,9 @@ void Tdm_pdv::q_venda_produtoCalcFields(TDataSet &ds)
 
 void Tdm_pdv::q_venda_produtoBeforePost(TDataSet &ds)
 {
-    ds.FieldByName(QStringLiteral("total")).SetAsFloat(TotalDoItem(ds));
+    ds.FieldByName(QStringLiteral("total")).SetAsMoney(TotalDoItem(ds));
+    // the line is written once, with every column the old direct rewrite set (codfornecedor empty)
+    ds.FieldByName(QStringLiteral("codfornecedor")).SetAsString(QStringLiteral(""));
 
     TQuery *usuario = dm_global->q_sessao_usuario;
     const bool temUsuario = usuario->Active() && !usuario->IsEmpty();
@@ -870,19 +892,6 @@ void Tdm_pdv::q_venda_produtoBeforePost(TDataSet &ds)
 
     if (ds.FieldByName(QStringLiteral("dtcadastro")).IsNull())
         ds.FieldByName(QStringLiteral("dtcadastro")).SetAsDateTime(dm_global->DATAHORAATUAL());
-}
-
-void Tdm_pdv::q_venda_produtoAfterPost(TDataSet &ds)
-{
-    TQuery *q = q_upd_venda_produto;
-    for (const char *campo : {"idproduto", "idest_unidade", "preco", "qtde", "subtotal", "acrescimo", "desconto", "total",
-                              "observacao", "idusuariocad", "flgimpresso", "idatendente", "perc_comissao",
-                              "precooriginal", "idmovimento", "item"}) {
-        const QString nome = QString::fromLatin1(campo);
-        q->ParamByName(nome).SetValue(ds.FieldByName(nome).Value());
-    }
-    q->ParamByName(QStringLiteral("codfornecedor")).SetAsString(QStringLiteral(""));
-    q->ExecSQL();
 }
 
 void Tdm_pdv::q_venda_produtoAfterDelete(TDataSet &)
@@ -963,7 +972,7 @@ int Tdm_pdv::AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool 
     };
     auto numero = [&prod](const char *campo) {
         TField *f = prod.FindField(QString::fromLatin1(campo));
-        return f ? f->AsFloat() : 0.0;
+        return f ? f->AsMoney() : Currency();
     };
 
     PREPARARTABELASVENDA(PIDDOCUMENTO);
@@ -984,9 +993,9 @@ int Tdm_pdv::AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool 
             q_venda_produto->FieldByName(QStringLiteral("ordem")).SetAsInteger(item);
             q_venda_produto->FieldByName(QStringLiteral("idproduto")).SetValue(servico);
             q_venda_produto->FieldByName(QStringLiteral("idproduto_servico")).SetValue(servico);
-            q_venda_produto->FieldByName(QStringLiteral("qtde")).SetAsFloat(1);
-            q_venda_produto->FieldByName(QStringLiteral("preco")).SetAsFloat(0);
-            q_venda_produto->FieldByName(QStringLiteral("subtotal")).SetAsFloat(0);
+            q_venda_produto->FieldByName(QStringLiteral("qtde")).SetAsMoney(1);
+            q_venda_produto->FieldByName(QStringLiteral("preco")).SetAsMoney(0);
+            q_venda_produto->FieldByName(QStringLiteral("subtotal")).SetAsMoney(0);
             if (TField *dc = empresa->FindField(QStringLiteral("dcservico")))
                 q_venda_produto->FieldByName(QStringLiteral("descricao_curta")).SetValue(dc->Value());
             q_venda_produto->FieldByName(QStringLiteral("sigla_unidade")).SetAsString(QStringLiteral("UN"));
@@ -1013,7 +1022,11 @@ int Tdm_pdv::AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool 
     TDataSet &it = *q_venda_produto;
     auto campo = [&it](const char *nome) -> TField & { return it.FieldByName(QString::fromLatin1(nome)); };
 
-    campo("qtde").SetAsFloat(PQUANTIDADE);
+    // the interface takes reals; they become money once, here
+    const Currency quantidade = Currency::FromDouble(PQUANTIDADE);
+    const Currency precoDado = Currency::FromDouble(PPRECO);
+    const Currency descontoDado = Currency::FromDouble(PDESCONTO);
+    campo("qtde").SetAsMoney(quantidade);
     campo("observacao").SetAsString(POBSERVACAO);
     const bool temAtendente = !Vazio(PIDATENDENTE) && !PIDATENDENTE.toString().isEmpty();
     campo("idatendente").SetValue(temAtendente ? PIDATENDENTE : QVariant());
@@ -1021,33 +1034,33 @@ int Tdm_pdv::AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool 
         const QVariantHash p{{QStringLiteral("idatendente"), PIDATENDENTE}};
         campo("nmatendente").SetAsString(dm_global->GETCAMPOTABELA(QStringLiteral("nvl(nomered,nome)"), QStringLiteral("atendente"),
                                                                    QStringLiteral("idatendente = :idatendente"), p));
-        const bool comissao = numero("itemcomissao") == 1;
+        const bool comissao = numero("itemcomissao") == Currency(1);
         campo("perc_comissao").SetAsFloat(comissao ? dm_global->GETCAMPOTABELANUMBER(QStringLiteral("perc_comissao_mesacom"),
                                                                                         QStringLiteral("atendente"),
                                                                                         QStringLiteral("idatendente = :idatendente"), p)
                                                    : 0.0);
     } else {
         campo("nmatendente").Clear();
-        campo("perc_comissao").SetAsFloat(0);
+        campo("perc_comissao").SetAsMoney(0);
     }
-    const double precoVenda = numero("preco_venda");
-    campo("preco").SetAsFloat(PPRECO != 0 ? PPRECO : precoVenda);
-    campo("precooriginal").SetAsFloat(precoVenda);
-    double desconto = PDESCONTO;
-    if (PDESCONTO == 0) {
-        const double qtdMin = numero("qtd_min_atacado");
-        const double descAtacado = numero("desc_venda_atacado");
-        if (qtdMin > 0 && descAtacado > 0 && campo("qtde").AsFloat() >= qtdMin)
+    const Currency precoVenda = numero("preco_venda");
+    campo("preco").SetAsMoney(!precoDado.IsZero() ? precoDado : precoVenda);
+    campo("precooriginal").SetAsMoney(precoVenda);
+    Currency desconto = descontoDado;
+    if (descontoDado.IsZero()) {
+        const Currency qtdMin = numero("qtd_min_atacado");
+        const Currency descAtacado = numero("desc_venda_atacado");
+        if (qtdMin > Currency() && descAtacado > Currency() && campo("qtde").AsMoney() >= qtdMin)
             desconto = descAtacado;
         else
             desconto = numero("desc_preco_venda");
     }
-    campo("desconto").SetAsFloat(desconto);
+    campo("desconto").SetAsMoney(desconto);
     if (campo("idest_unidade").IsNull())
         campo("idest_unidade").SetValue(valor("idest_unidade"));
     campo("idproduto").SetValue(idproduto);
     campo("custoatual").SetValue(valor("preco_custo"));
-    campo("subtotal").SetAsFloat(campo("preco").AsFloat() * campo("qtde").AsFloat());
+    campo("subtotal").SetAsMoney(campo("preco").AsMoney() * campo("qtde").AsMoney());
     campo("perc_max_desconto").SetValue(valor("perc_max_desconto"));
     campo("descricao_curta").SetValue(valor("descricao_curta"));
     campo("sigla_unidade").SetValue(valor("sigla_unidade"));
@@ -1082,7 +1095,7 @@ void Tdm_pdv::CalcularTotais()
     if (!q_venda_produto_combo->UpdatesPending())
         Reabrir(q_venda_produto_combo, QStringLiteral("idmovimento"), venda);
 
-    double total = 0, subtotal = 0, desconto = 0;
+    Currency total, subtotal, desconto;
     int contador = 0;
     if (q_venda_produto->Active()) {
         q_venda_produto->CheckBrowseMode();
@@ -1107,22 +1120,26 @@ void Tdm_pdv::CalcularTotais()
                 q_venda_produto->Edit();
                 q_venda_produto->FieldByName(QStringLiteral("preco")).SetValue(taxa);
                 q_venda_produto->FieldByName(QStringLiteral("subtotal"))
-                    .SetAsFloat(q_venda_produto->FieldByName(QStringLiteral("preco")).AsFloat()
-                                * q_venda_produto->FieldByName(QStringLiteral("qtde")).AsFloat());
+                    .SetAsMoney(Valor(*q_venda_produto, "preco") * Valor(*q_venda_produto, "qtde"));
                 q_venda_produto->Post();
             }
             TField &tot = q_venda_produto->FieldByName(QStringLiteral("total"));
             TField &sub = q_venda_produto->FieldByName(QStringLiteral("subtotal"));
             TField &desc = q_venda_produto->FieldByName(QStringLiteral("desconto"));
             if (!tot.IsNull())
-                total += tot.AsFloat();
+                total += tot.AsMoney();
             if (!sub.IsNull())
-                subtotal += sub.AsFloat();
+                subtotal += sub.AsMoney();
             if (!desc.IsNull())
-                desconto += desc.AsFloat() * q_venda_produto->FieldByName(QStringLiteral("qtde")).AsFloat();
-            q_venda_produto->Edit();
-            q_venda_produto->FieldByName(QStringLiteral("ordem")).SetAsInteger(contador);
-            q_venda_produto->Post();
+                desconto += desc.AsMoney() * Valor(*q_venda_produto, "qtde");
+            // ordem is shown only (no stored column): a line already in its place is left alone,
+            // and the post of a moved one writes nothing unless its stored columns changed
+            TField &ordem = q_venda_produto->FieldByName(QStringLiteral("ordem"));
+            if (ordem.IsNull() || ordem.AsInteger() != contador) {
+                q_venda_produto->Edit();
+                ordem.SetAsInteger(contador);
+                q_venda_produto->Post();
+            }
             q_venda_produto->Next();
         }
         if (tinhaLinha && q_venda_produto->BookmarkValid(marca))
@@ -1132,9 +1149,9 @@ void Tdm_pdv::CalcularTotais()
     if (q_venda->Editing())
         q_venda->Post();
     q_venda->Edit();
-    q_venda->FieldByName(QStringLiteral("desconto")).SetAsFloat(desconto);
-    q_venda->FieldByName(QStringLiteral("subtotal")).SetAsFloat(subtotal);
-    q_venda->FieldByName(QStringLiteral("total")).SetAsFloat(total);
+    q_venda->FieldByName(QStringLiteral("desconto")).SetAsMoney(desconto);
+    q_venda->FieldByName(QStringLiteral("subtotal")).SetAsMoney(subtotal);
+    q_venda->FieldByName(QStringLiteral("total")).SetAsMoney(total);
     q_venda->FieldByName(QStringLiteral("qtd_itens")).SetAsInteger(contador);
     q_venda->Post();
 }

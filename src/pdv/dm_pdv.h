@@ -30,7 +30,6 @@ public:
     TQuery *q_venda_produto;         // items of :idmovimento
     TUpdateSQL *upd_venda_produto;
     TDataSource *ds_venda_produto;
-    TQuery *q_upd_venda_produto;     // rewrite of a posted item line
     TQuery *q_venda_produto_combo;   // chosen combo parts of the sale (cached updates)
     TDataSource *ds_venda_produto_combo;
     TQuery *q_movimento;             // the sale row with the pre-sale state istatus
@@ -158,7 +157,6 @@ public:
     void q_venda_produtoAfterOpen(TDataSet &ds);
     void q_venda_produtoAfterInsert(TDataSet &ds);
     void q_venda_produtoBeforePost(TDataSet &ds);
-    void q_venda_produtoAfterPost(TDataSet &ds);
     void q_venda_produtoAfterDelete(TDataSet &ds);
     void q_venda_produtoCalcFields(TDataSet &ds);
     void q_venda_produto_comboAfterInsert(TDataSet &ds);

@@ -21,6 +21,8 @@
 #include "platform/dbtypes.h"
 
 #include <QByteArray>
+#include "platform/base/currency.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -67,6 +69,7 @@ public:
     double AsFloat() const;
     double AsCurrency() const;
     qint64 AsFixed4() const;
+    Currency AsMoney() const { return Currency::FromRaw(AsFixed4()); }
     QString AsDecimal() const;
     QDateTime AsDateTime() const;
     QDate AsDate() const;
@@ -86,6 +89,7 @@ public:
     void SetAsFloat(double value);
     void SetAsCurrency(double value);
     void SetAsFixed4(qint64 value);
+    void SetAsMoney(Currency value) { SetAsFixed4(value.Raw()); }
     void SetAsDecimal(const QString &value);
     void SetAsDateTime(const QDateTime &value);
     void SetAsDate(const QDate &value);

@@ -308,6 +308,25 @@ void TQuery::FillAutoIncrement(TRecord &r, qint64 id)
     }
 }
 
+// True when a field the statements take as a (new-value) parameter differs from what was read
+// or last written; a parameter that is no plain data field counts as changed.
+bool TQuery::ChangesWhatItWrites(const QStringList &statements, const TRecord &r) const
+{
+    for (const QString &statement : statements)
+        for (const QString &name : TSqlParser::Parse(statement).names) {
+            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+                continue;
+            TField *f = FindField(name);
+            if (!f || f->Calculated())
+                return true;
+            const QVariant &now = r.values[f->Index()];
+            const QVariant &was = r.old[f->Index()];
+            if (isNull(now) != isNull(was) || (!isNull(now) && now != was))
+                return true;
+        }
+    return false;
+}
+
 void TQuery::ApplyWithUpdateObject(TUpdateKind kind, TRecord &r)
 {
     const QString text = m_updateObject->SQL(kind);
@@ -315,6 +334,8 @@ void TQuery::ApplyWithUpdateObject(TUpdateKind kind, TRecord &r)
         throw EDatabaseError(QStringLiteral("%1: o objeto de atualização não tem a instrução para esta operação").arg(objectName()));
     qint64 insertId = 0;
     const QStringList statements = TSqlParser::SplitStatements(text);
+    if (kind == TUpdateKind::ukModify && !ChangesWhatItWrites(statements, r))
+        return; // the row would be written back as it is
     auto run = [&] {
         insertId = 0;
         for (QString statement : statements) {

@@ -97,6 +97,7 @@ private:
     QVariant StatementValue(const TRecord &r, const QString &name) const;
     QSqlQuery RunStatement(const QString &sql, const TRecord &r);
     void ApplyWithUpdateObject(TUpdateKind kind, TRecord &r);
+    bool ChangesWhatItWrites(const QStringList &statements, const TRecord &r) const;
     void ApplyGenerated(TUpdateKind kind, TRecord &r);
     void FillAutoIncrement(TRecord &r, qint64 id);
 

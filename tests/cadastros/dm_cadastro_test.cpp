@@ -145,6 +145,12 @@ TEST_F(CadastroTest, SectorCataloguesAndTheOnesStillFree)
     dm_cadastro->PESQPADRAO(q, "LOJA", QString());
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldByName("dcdeposito").AsString(), "DEPÓSITO PRINCIPAL");
+    // the cost centre is listed and searched as well
+    db().exec("INSERT INTO centro_custo (idcentro_custo, idempresa, descricao) VALUES (7, 1, 'SALÃO')");
+    db().exec("UPDATE pdv_setor SET idcentro_custo = 7 WHERE idpdv_setor = 1");
+    dm_cadastro->PESQPADRAO(q, "SAL", QString());
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("dccusto").AsString(), "SALÃO");
     q->Edit();
     EXPECT_EQ(Coluna(dm_cadastro->q_pdv_setor_catalogo, "descricao"), QStringList{"BEBIDAS"});
     EXPECT_EQ(Coluna(livres, "descricao"), (QStringList{"DOCES", "PIZZAS"}));

@@ -184,6 +184,71 @@ TEST_F(DmPdvTest, RunningPromotionReplacesTheWholesalePair)
     EXPECT_DOUBLE_EQ(f(pdv().q_pesq_produto, "preco_venda_atacado"), 6);
 }
 
+TEST_F(DmPdvTest, ARunningPromotionGivesItsOwnMinimumEvenWhenEmpty)
+{
+    // product 11: its own minimum 10; the promotion's minimum is empty
+    db().exec("INSERT INTO produto_promocao (idempresa, idproduto, dthrinicio, dthrfim, qtd_min_atacado, perc_desc_atacado) "
+              "VALUES (1, 11, sysdate() - INTERVAL 1 DAY, sysdate() + INTERVAL 1 DAY, NULL, 10)");
+    ASSERT_TRUE(pdv().PESQUISAPRODUTO(QStringLiteral("11"), 3));
+    EXPECT_TRUE(pdv().q_pesq_produto->FieldByName(QStringLiteral("qtd_min_atacado")).IsNull());
+    pdv().ATUALIZALISTAPRODUTOCATALOGO();
+    ASSERT_TRUE(pdv().q_lista_produto->Locate(QStringLiteral("idproduto"), QVariant(11)));
+    EXPECT_TRUE(pdv().q_lista_produto->FieldByName(QStringLiteral("qtd_min_atacado")).IsNull());
+    // ten units: no wholesale discount, the product's unit discount (1 % of 20.00)
+    ASSERT_EQ(adicionar(11, 10), 1);
+    EXPECT_EQ(linha("SELECT CONCAT(desconto, '') FROM movimento_produto WHERE idmovimento = %1"), "0.2000");
+}
+
+// Totals in the fixed-point money type: products that fall on a tie at the fifth decimal round
+// half to even, and the sale sums the stored item values exactly.
+TEST_F(DmPdvTest, ItemAndSaleTotalsAreExactMoney)
+{
+    const struct {
+        double qtde, preco, desconto;
+        const char *total;
+    } casos[] = {
+        {3, 0.335, 0, "1.0050"},
+        {7, 1.005, 0, "7.0350"},
+        {1.5, 0.1111, 0, "0.1666"},   // 0.16665
+        {2.5, 0.0001, 0, "0.0002"},   // 0.00025
+        {1.5, 2.0001, 0, "3.0002"},   // 3.00015
+        {10, 0.15, 0.015, "1.3500"},  // a 10 % discount on 0.15
+    };
+    QStringList esperado;
+    for (const auto &c : casos) {
+        ASSERT_EQ(adicionar(10, c.qtde, c.preco, c.desconto), 1);
+        esperado << QString::fromLatin1(c.total);
+    }
+    EXPECT_EQ(linha("SELECT GROUP_CONCAT(total ORDER BY item) FROM movimento_produto WHERE idmovimento = %1"),
+              esperado.join(QLatin1Char(',')));
+    EXPECT_EQ(linha("SELECT CONCAT_WS('|', total, subtotal, desconto) FROM movimento WHERE idmovimento = %1"),
+              "12.5570|12.7070|0.1500");
+    EXPECT_EQ(pdv().q_venda->FieldByName(QStringLiteral("total")).AsMoney(), Currency::FromRaw(125570));
+    EXPECT_EQ(pdv().q_venda_produto->FieldByName(QStringLiteral("calc_total")).AsMoney(), Currency::FromRaw(13500));
+}
+
+// Each add writes its item once: the statements it sends do not grow with the items already there.
+TEST_F(DmPdvTest, AddingAnItemSendsTheSameStatementsWhateverTheItemCount)
+{
+    auto enviar = [&](int produto) {
+        pdv().PESQUISAPRODUTO(QString::number(produto), 3);
+        const qint64 antes = m_global->ZConnection1->StatementCount();
+        EXPECT_EQ(pdv().ADICIONAPRODUTOVENDA(4, QVariant(), false, 0, pdv().q_pesq_produto, 1, 0, 0, QString()), 1);
+        return m_global->ZConnection1->StatementCount() - antes;
+    };
+    enviar(10);
+    enviar(12);
+    const qint64 noTerceiro = enviar(10);
+    for (int i = 0; i < 10; ++i)
+        enviar(12);
+    EXPECT_EQ(enviar(10), noTerceiro);
+    EXPECT_LE(noTerceiro, 10);
+    // the display order is still renumbered
+    EXPECT_EQ(pdv().q_venda_produto->RecordCount(), 14);
+    pdv().q_venda_produto->Last();
+    EXPECT_EQ(pdv().q_venda_produto->FieldByName(QStringLiteral("ordem")).AsInteger(), 14);
+}
+
 TEST_F(DmPdvTest, TableSaleGetsTheServiceLineFirstAndItsPriceFollowsTheCommissions)
 {
     pdv().PREPARARTABELASVENDA(4);
@@ -467,12 +532,17 @@ TEST_F(DmPdvTest, ProductSearchOptions)
         {"burguer", 2, "12"},        // part of the name, any case
         {"LANCHES", 2, "12,13"},     // the catalogue's name
         {"123", 2, "12"},            // scale code padded to 6
+        {"00123", 2, "12"},
+        {"000123", 2, "12"},
+        {"0001234", 2, ""},          // longer than a scale code: never one
+        {"0001230000000", 2, ""},    // 13 digits starting with the scale code
         {"REF-1", 2, "12"},          // reference code
         {"11", 3, "11"},             // key
         {"14", 3, ""},               // not for sale
         {"15", 3, ""},               // another company
         {"1", 3, "1"},               // product 1 always
         {"000123", 4, "12"},         // scale code
+        {"123", 4, ""},              // exact only
     };
     for (const auto &c : casos) {
         const bool achou = pdv().PESQUISAPRODUTO(QString::fromUtf8(c.texto), c.opcao);
@@ -483,6 +553,12 @@ TEST_F(DmPdvTest, ProductSearchOptions)
         EXPECT_EQ(ids.join(QLatin1Char(',')), QString::fromLatin1(c.ids)) << c.texto << " opcao " << c.opcao;
         EXPECT_EQ(achou, !ids.isEmpty());
     }
+    // An EAN given later becomes the bar code the till reads.
+    db().exec("UPDATE produto SET EAN = '7891234567895' WHERE idproduto = 12");
+    EXPECT_TRUE(pdv().PESQUISAPRODUTO(QStringLiteral("7891234567895"), 1));
+    EXPECT_FALSE(pdv().PESQUISAPRODUTO(QStringLiteral("0012"), 1));
+    db().exec("UPDATE produto SET EAN = ' ' WHERE idproduto = 12");
+    EXPECT_TRUE(pdv().PESQUISAPRODUTO(QStringLiteral("0012"), 1));
     // Sector limited to its catalogues.
     db().exec("UPDATE pdv_setor SET todocatalogo = 0 WHERE idpdv_setor = 1");
     db().exec("INSERT INTO pdv_setor_catalogo VALUES (1, 1)");
@@ -660,6 +736,7 @@ TEST_F(DmPdvTest, PrintsGoThroughTheReportComponent)
     ASSERT_EQ(item->RecordCount(), 1);
     EXPECT_EQ(item->FieldByName(QStringLiteral("total")).AsString(), "177.50");
     EXPECT_EQ(item->FieldByName(QStringLiteral("saldo_inicio")).AsString(), "100.00");
+    EXPECT_EQ(item->FieldByName(QStringLiteral("qtd_inicio")).AsInteger(), 1);
     EXPECT_EQ(item->FieldByName(QStringLiteral("qtd_vendas")).AsInteger(), 1);
     EXPECT_EQ(item->FieldByName(QStringLiteral("tot_sangria")).AsString(), "-30.00");
     TDataSet *tot = c.datasets[2].second;
@@ -694,3 +771,48 @@ TEST_F(DmPdvTest, PrintsGoThroughTheReportComponent)
 }
 
 } // namespace
+
+// The change was given on one line: with two cash-type forms it is added back once, to the form
+// of the sale's last cash payment line (the first cash form listed when the sale has none).
+TEST_F(DmPdvTest, ReceiptAddsTheChangeBackOnOneLine)
+{
+    QStringList recebimento;
+    pdv().frxReport1 = [&](const Tdm_pdv::TImpressao &imp) {
+        recebimento.clear();
+        for (const auto &[nome, ds] : imp.datasets)
+            if (nome == QLatin1String("frxDB_impvenda_recebimento"))
+                for (ds->First(); !ds->Eof(); ds->Next())
+                    recebimento << ds->FieldByName(QStringLiteral("descricao")).AsString() + QLatin1Char('=')
+                                       + ds->FieldByName(QStringLiteral("valor")).AsString();
+    };
+    db().exec("INSERT INTO fin_formapagto (idfin_formapagto, descricao, tipo_primitivo) VALUES (3, 'VALE', 1)");
+    // 87.50 paid with 50.00 in vouchers and 50.00 cash: change 12.50, the cash rows hold 50.00 and 37.50
+    db().exec("INSERT INTO movimento (idmovimento, idempresa, iddocumento, total, valorrecebido, valortroco, idstatusmovimento, idpdv_caixa) "
+              "VALUES (601, 1, 4, 87.5, 100, 12.5, 6, 50)");
+    db().exec("INSERT INTO fin_lancamento (idfin_lancamento, idempresa, operacao, idmovimento, idfin_formapagto, status, valor) "
+              "VALUES (11, 1, 'CR', 601, 3, 1, 50), (12, 1, 'CR', 601, 1, 1, 37.5)");
+    db().exec("INSERT INTO fin_caixa (idfin_caixa, idempresa, idfin_formapagto, valor, idfin_operacaocaixa) VALUES "
+              "(11, 1, 3, 50, 1), (12, 1, 1, 37.5, 1)");
+    db().exec("INSERT INTO fin_lancamentocaixa VALUES (11, 11), (12, 12)");
+
+    const struct {
+        const char *linhas; // payment lines: form:cancelled, in item order
+        const char *impresso;
+    } casos[] = {
+        {"3:0,1:0", "DINHEIRO=50.00,VALE=50.00"},
+        {"1:0,3:0", "DINHEIRO=37.50,VALE=62.50"},
+        {"3:0,1:1", "DINHEIRO=37.50,VALE=62.50"}, // the last cash line was cancelled
+        {"", "DINHEIRO=50.00,VALE=50.00"},        // no payment lines: the first cash form
+    };
+    for (const auto &c : casos) {
+        db().exec("DELETE FROM fin_lancvenda WHERE idmovimento = 601");
+        int item = 0;
+        for (const QString &l : QString::fromLatin1(c.linhas).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList p = l.split(QLatin1Char(':'));
+            db().exec(QStringLiteral("INSERT INTO fin_lancvenda (idmovimento, item, idpagtointerno, valorpago, cancelada) "
+                                     "VALUES (601, %1, %2, 50, %3)").arg(++item).arg(p[0], p[1]));
+        }
+        pdv().IMPRESSAOVENDA(601, true, QString());
+        EXPECT_EQ(recebimento.join(QLatin1Char(',')), QString::fromLatin1(c.impresso)) << c.linhas;
+    }
+}

@@ -72,3 +72,35 @@ TEST_F(PlatformDbTest, UpdateObjectWithSeveralStatementsWritesARowWhole)
     EXPECT_EQ(db().scalar(QStringLiteral("select saldo from conta where id = 1")).toInt(), 100);
     EXPECT_FALSE(conn->InTransaction());
 }
+
+// A post through the update object that changed none of the values its statement writes (only a
+// shown column) sends nothing; a changed value is written.
+TEST_F(PlatformDbTest, UpdateObjectPostOfAnUnchangedRowSendsNothing)
+{
+    CreateTables(db());
+    TUpdateSQL upd;
+    upd.SetModifySQL(QStringLiteral("update conta set saldo = :saldo where id = :OLD_id"));
+    TQuery q;
+    q.SetSQL(QStringLiteral("select c.*, 0 as ordem from conta c"));
+    q.SetUpdateObject(&upd);
+    q.Open();
+    q.FieldByName(QStringLiteral("ordem")).SetReadOnly(false);
+
+    const qint64 antes = conn->StatementCount();
+    q.Edit();
+    q.FieldByName(QStringLiteral("ordem")).SetAsInteger(3);
+    q.Post();
+    EXPECT_EQ(conn->StatementCount(), antes);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ordem")).AsInteger(), 3);
+
+    q.Edit();
+    q.FieldByName(QStringLiteral("saldo")).SetAsInteger(100); // the same value again
+    q.Post();
+    EXPECT_EQ(conn->StatementCount(), antes);
+
+    q.Edit();
+    q.FieldByName(QStringLiteral("saldo")).SetAsInteger(60);
+    q.Post();
+    EXPECT_EQ(conn->StatementCount(), antes + 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select saldo from conta where id = 1")).toInt(), 60);
+}
