@@ -119,7 +119,8 @@ void GravarPlanilha(TDBGrid *grid, const TDBGridExport &dados, const QString &ar
         throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, QString::fromLatin1(lxw_strerror(rc))));
 }
 
-// A list on A4 with the grid's titles, widths (scaled to the page) and alignments.
+// A list on A4 with the grid's titles (in the page header: an empty list still shows them),
+// widths (scaled to the page) and alignments.
 void GravarPdf(const TDBGridExport &dados, const QString &arquivo, bool paisagem, const QString &titulo)
 {
     const int n = int(dados.Titles.size());
@@ -148,7 +149,7 @@ void GravarPdf(const TDBGridExport &dados, const QString &arquivo, bool paisagem
         const double w = largura * qMax(20, dados.Widths.value(i)) / total;
         const QString pos = QStringLiteral("left=\"%1\" top=\"0\" width=\"%2\" height=\"5\" align=\"%3\"")
                                 .arg(x, 0, 'f', 2).arg(w, 0, 'f', 2).arg(alinhamento(dados.Alignments.value(i)));
-        cab += QStringLiteral("<text %1 bold=\"true\">[t%2]</text>\n").arg(pos).arg(i);
+        cab += QStringLiteral("<text %1 bold=\"true\">[t%2]</text>\n").arg(QString(pos).replace(QStringLiteral("top=\"0\""), QStringLiteral("top=\"8\""))).arg(i);
         linha += QStringLiteral("<text %1 stretch=\"true\">[lista.c%2]</text>\n").arg(pos).arg(i);
         if (!dados.Footer.isEmpty())
             rodape += QStringLiteral("<text %1 bold=\"true\">[f%2]</text>\n").arg(pos).arg(i);
@@ -156,8 +157,9 @@ void GravarPdf(const TDBGridExport &dados, const QString &arquivo, bool paisagem
     }
     const QString xml = QStringLiteral(
         "<report orientation=\"%1\" size=\"8\">\n"
-        "<page-header height=\"8\"><text left=\"0\" top=\"0\" width=\"%2\" height=\"6\" size=\"11\" bold=\"true\">[ptitulo]</text></page-header>\n"
-        "<data name=\"Lista\" dataset=\"lista\">\n<header height=\"6\" repeat=\"true\">%3<line x1=\"0\" y1=\"5.5\" x2=\"%2\" y2=\"5.5\"/></header>\n"
+        "<page-header height=\"15\"><text left=\"0\" top=\"0\" width=\"%2\" height=\"6\" size=\"11\" bold=\"true\">[ptitulo]</text>\n"
+        "%3<line x1=\"0\" y1=\"13.5\" x2=\"%2\" y2=\"13.5\"/></page-header>\n"
+        "<data name=\"Lista\" dataset=\"lista\">\n"
         "<row height=\"5\">%4</row>\n<footer height=\"6\">%5</footer>\n</data>\n"
         "<page-footer height=\"6\"><text left=\"0\" top=\"1\" width=\"%2\" height=\"5\" align=\"right\">Página [Page] de [TotalPages]</text></page-footer>\n"
         "</report>\n")

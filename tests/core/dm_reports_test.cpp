@@ -390,6 +390,13 @@ TEST_F(DmReportsTest, GridExportsAWorkbookAndAPdf)
     EXPECT_TRUE(t.contains(QStringLiteral("320,01"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("historico")));
 
+    // An empty list still shows its column titles.
+    q.Close();
+    q.SetSQL(q.SQL().replace(QStringLiteral("BETWEEN 600 AND 603"), QStringLiteral("< 0")));
+    q.Open();
+    rep().EXPORTRXGRID(&grid, QStringLiteral("pdf"), false);
+    EXPECT_TRUE(Squeeze(PdfText(pdf)).contains(QString::fromUtf8("Nº Venda Emissão [data] Dia Total")));
+
     // A cancelled dialog or an unknown format writes nothing.
     Tdm_reports::PerguntarArquivo = [](const QString &, const QString &) { return QString(); };
     QFile::remove(pdf);
