@@ -392,7 +392,7 @@ TEST_F(DmReportsTest, GridExportsAWorkbookAndAPdf)
 
     // An empty list still shows its column titles.
     q.Close();
-    q.SetSQL(q.SQL().replace(QStringLiteral("BETWEEN 600 AND 603"), QStringLiteral("< 0")));
+    q.SetSQL(QString(q.SQL()).replace(QStringLiteral("BETWEEN 600 AND 603"), QStringLiteral("< 0")));
     q.Open();
     rep().EXPORTRXGRID(&grid, QStringLiteral("pdf"), false);
     EXPECT_TRUE(Squeeze(PdfText(pdf)).contains(QString::fromUtf8("Nº Venda Emissão [data] Dia Total")));
