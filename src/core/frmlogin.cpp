@@ -265,28 +265,32 @@ void Tfrmlogin::Label5Click()
     const QString idusuario = dm_global->GETCAMPOTABELA(
         QStringLiteral("idusuario"), QStringLiteral("usuario"),
         QStringLiteral("login = :login and email is not null"), {{QStringLiteral("login"), login}});
-    if (idusuario.isEmpty()) {
-        ShowMessage(QStringLiteral("Não é possível recuperar com o usuário informado!"));
-        return;
-    }
-    // Four digits from the system's cryptographic source; leading zeros are part of the code.
+    // One answer whether or not the login exists and has an address, and the address is never
+    // shown: the form must not tell a stranger which logins exist nor where their mail goes.
+    // A login without an address gets no code, so nothing typed is accepted for it.
     QString codigo;
-    for (int i = 0; i < 4; ++i)
-        codigo += QChar(u'0' + int(QRandomGenerator::system()->bounded(10)));
-    const QString email = dm_global->GETCAMPOTABELA(QStringLiteral("email"), QStringLiteral("usuario"),
-                                                    QStringLiteral("idusuario = :idusuario"),
-                                                    {{QStringLiteral("idusuario"), idusuario}});
-    try {
-        dm_global->SENDMAILLITE(QStringLiteral("Quenza PDV - Recuperação de Senha"), email,
-                                QStringLiteral("Código de Validação: ") + codigo);
-    } catch (const EQzMail &e) {
-        ShowMessage(e.Message());
-        return;
+    if (!idusuario.isEmpty()) {
+        // Four digits from the system's cryptographic source; leading zeros are part of the code.
+        for (int i = 0; i < 4; ++i)
+            codigo += QChar(u'0' + int(QRandomGenerator::system()->bounded(10)));
+        const QString email = dm_global->GETCAMPOTABELA(QStringLiteral("email"), QStringLiteral("usuario"),
+                                                        QStringLiteral("idusuario = :idusuario"),
+                                                        {{QStringLiteral("idusuario"), idusuario}});
+        try {
+            dm_global->SENDMAILLITE(QStringLiteral("Quenza PDV - Recuperação de Senha"), email,
+                                    QStringLiteral("Código de Validação: ") + codigo);
+        } catch (const EQzMail &e) {
+            ShowMessage(e.Message());
+            return;
+        }
     }
     QString digitado;
-    if (!InputQuery(titulo, QStringLiteral("Informe o código(4 dígitos) enviado p/ e-mail ") + email, digitado))
+    if (!InputQuery(titulo,
+                    QStringLiteral("Se o usuário tiver e-mail cadastrado, foi enviado a ele um código de 4 dígitos. "
+                                   "Informe o código:"),
+                    digitado))
         return;
-    if (digitado != codigo) {
+    if (codigo.isEmpty() || digitado != codigo) {
         ShowMessage(QStringLiteral("Código inválido!"));
         return;
     }

@@ -1,11 +1,14 @@
 #include "platform/qzmail.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cstring>
 #include <memory>
@@ -79,6 +82,15 @@ size_t lerDados(char *buf, size_t size, size_t nitems, void *userp)
         l->pos += static_cast<qsizetype>(n);
     }
     return n;
+}
+
+// Adds the configured authorities to the system's for this connection.
+CURLcode acrescentarCA(CURL *, void *sslctx, void *arquivo)
+{
+    const auto *caminho = static_cast<const QByteArray *>(arquivo);
+    return X509_STORE_load_file(SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslctx)), caminho->constData()) == 1
+               ? CURLE_OK
+               : CURLE_SSL_CACERT_BADFILE;
 }
 
 long versaoTls(int sslType)
@@ -199,6 +211,8 @@ void TQzMail::Send()
                            + QUrl::toAce(Host.trimmed()) + ":" + QByteArray::number(porta);
 
     const QByteArray corpo = BuildMessage();
+    const bool comCredenciais = !Username.isEmpty();
+    const QByteArray arquivoCA = QFile::encodeName(ArquivoCA);
     QString ultimoErro;
     for (int tentativa = 0; tentativa < qMax(1, Attempts); ++tentativa) {
         std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
@@ -214,26 +228,42 @@ void TQzMail::Send()
         const QByteArray pass = Password.toUtf8();
         Leitor leitor{corpo, 0};
 
-        curl_easy_setopt(h.get(), CURLOPT_URL, url.constData());
-        curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, erro);
-        curl_easy_setopt(h.get(), CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(h.get(), CURLOPT_MAIL_RCPT, rcpt);
-        curl_easy_setopt(h.get(), CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(h.get(), CURLOPT_READFUNCTION, lerDados);
-        curl_easy_setopt(h.get(), CURLOPT_READDATA, &leitor);
-        curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, 15L);
-        curl_easy_setopt(h.get(), CURLOPT_TIMEOUT, static_cast<long>(qMax(5, TimeOutSeconds)));
-        curl_easy_setopt(h.get(), CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h.get(), CURLOPT_SSLVERSION, versaoTls(SSLType));
-        if (SetTLS && !SetSSL)
-            curl_easy_setopt(h.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        if (!Username.isEmpty()) {
-            curl_easy_setopt(h.get(), CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(h.get(), CURLOPT_PASSWORD, pass.constData());
+        auto opcao = [&](CURLoption o, auto valor) {
+            if (curl_easy_setopt(h.get(), o, valor) != CURLE_OK)
+                throw EQzMail(QStringLiteral("Não foi possível configurar o envio de e-mail."));
+        };
+        opcao(CURLOPT_URL, url.constData());
+        opcao(CURLOPT_ERRORBUFFER, erro);
+        opcao(CURLOPT_MAIL_FROM, from.constData());
+        opcao(CURLOPT_MAIL_RCPT, rcpt);
+        opcao(CURLOPT_UPLOAD, 1L);
+        opcao(CURLOPT_READFUNCTION, lerDados);
+        opcao(CURLOPT_READDATA, static_cast<void *>(&leitor));
+        opcao(CURLOPT_CONNECTTIMEOUT, 15L);
+        opcao(CURLOPT_TIMEOUT, static_cast<long>(qMax(5, TimeOutSeconds)));
+        opcao(CURLOPT_NOSIGNAL, 1L);
+        opcao(CURLOPT_SSLVERSION, versaoTls(SSLType));
+        opcao(CURLOPT_SSL_VERIFYPEER, 1L);
+        opcao(CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!ArquivoCA.isEmpty()) {
+            opcao(CURLOPT_SSL_CTX_FUNCTION, &acrescentarCA);
+            opcao(CURLOPT_SSL_CTX_DATA, const_cast<void *>(static_cast<const void *>(&arquivoCA)));
+        }
+        // Credentials never travel in clear: without implicit TLS the server must take STARTTLS.
+        if (!SetSSL && (SetTLS || comCredenciais))
+            opcao(CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        if (comCredenciais) {
+            opcao(CURLOPT_USERNAME, user.constData());
+            opcao(CURLOPT_PASSWORD, pass.constData());
         }
         const CURLcode rc = curl_easy_perform(h.get());
         if (rc == CURLE_OK)
             return;
+        if (rc == CURLE_USE_SSL_FAILED)
+            throw EQzMail(comCredenciais
+                              ? QStringLiteral("O servidor de e-mail não oferece conexão segura (TLS): usuário e senha "
+                                               "não são enviados sem ela. Ative SSL/TLS ou use outro servidor.")
+                              : QStringLiteral("O servidor de e-mail não oferece a conexão segura (TLS) exigida."));
         long resposta = 0;
         curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &resposta);
         ultimoErro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc));

@@ -1,7 +1,8 @@
 #pragma once
 // SMTP mail over libcurl: sender, server, account, SSL/TLS, addressees, subject and a plain
 // or HTML body; Send is synchronous and raises EQzMail on failure. The account password is
-// never part of an error message.
+// never part of an error message, and never sent over a connection without TLS: with a user,
+// a server that offers no STARTTLS is refused.
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -28,6 +29,7 @@ public:
     bool SetSSL = false; // implicit TLS from the first byte (smtps)
     bool SetTLS = false; // plain connection upgraded with STARTTLS, required
     int SSLType = 5;     // TLS version ordinal of the settings (5 = TLS 1.2 at least)
+    QString ArquivoCA;   // authorities trusted for the server besides the system's (PEM file)
     int Attempts = 3;    // connection attempts before giving up
     int TimeOutSeconds = 30;
     QString DefaultCharset = QStringLiteral("UTF-8");

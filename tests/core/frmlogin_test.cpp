@@ -15,6 +15,9 @@
 
 namespace {
 
+const QString kPedidoDoCodigo = QStringLiteral(
+    "Se o usuário tiver e-mail cadastrado, foi enviado a ele um código de 4 dígitos. Informe o código:");
+
 // Answers the recovery prompts: the login, then the code read from the e-mail just sent
 // (or a fixed text).
 class Recuperacao : public TScriptedAnswerer {
@@ -195,9 +198,7 @@ TEST_F(LoginFormTest, PasswordRecoveryByMailedCode)
     EXPECT_EQ(msgs[0].recipients, QStringList{"admin@example.com"});
     const QString corpo = msgs[0].DecodedBody();
     EXPECT_TRUE(QRegularExpression("^Código de Validação: \\d{4}$").match(corpo).hasMatch()) << corpo.toStdString();
-    EXPECT_EQ(r.Shown(), (QStringList{"Confirme o seu usuario de acesso:",
-                                      "Informe o código(4 dígitos) enviado p/ e-mail admin@example.com",
-                                      "Senha alterada com sucesso!"}));
+    EXPECT_EQ(r.Shown(), (QStringList{"Confirme o seu usuario de acesso:", kPedidoDoCodigo, "Senha alterada com sucesso!"}));
     EXPECT_EQ(r.Captions().first(), QStringLiteral("Recuperação de senha"));
     const QString gravada = SenhaGravada();
     EXPECT_TRUE(SENHAEHASH(gravada));
@@ -224,12 +225,17 @@ TEST_F(LoginFormTest, RecoveryRefusals)
         frm.Label5Click();
         EXPECT_EQ(r.Shown().last(), QStringLiteral("Código inválido!"));
     }
-    { // a login without e-mail, or unknown, cannot recover
+    { // a login without e-mail, or unknown, cannot recover; the form answers as for any login and
+      // never shows where the code went
         db().exec("INSERT INTO usuario (idusuario, login, senha, nome) VALUES (9, 'semmail', 'x', 'SEM MAIL')");
-        for (const char *login : {"semmail", "ninguem"}) {
+        for (const char *login : {"semmail", "ninguem", "Admin"}) {
             Recuperacao r(sink, login);
+            r.codigoDigitado = QStringLiteral("0000");
             frm.Label5Click();
-            EXPECT_EQ(r.Shown().last(), QStringLiteral("Não é possível recuperar com o usuário informado!"));
+            EXPECT_EQ(r.Shown(), (QStringList{"Confirme o seu usuario de acesso:", kPedidoDoCodigo, "Código inválido!"}))
+                << login;
+            for (const QString &s : r.Shown())
+                EXPECT_FALSE(s.contains(QStringLiteral("@"))) << login;
         }
     }
     { // the mail cannot be sent: its error is shown, nothing changes
@@ -247,7 +253,7 @@ TEST_F(LoginFormTest, RecoveryRefusals)
     }
     EXPECT_FALSE(pediuSenha);
     EXPECT_EQ(SenhaGravada(), antes);
-    EXPECT_EQ(sink.messages().size(), 1u);
+    EXPECT_EQ(sink.messages().size(), 2u); // the wrong-code run and the known login above; none for the others
 }
 
 TEST_F(LoginFormTest, ServerMenuShowsTheServerPageOfTheGeneralDialog)

@@ -1,5 +1,6 @@
 #include "platform/qzmail.h"
 #include "support/smtpsink.h"
+#include "support/testcerts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ TQzMail configured(const SmtpSink &sink)
     m.Port = QString::number(sink.port());
     m.From = QStringLiteral("loja@example.com");
     m.FromName = QStringLiteral("Padaria São João");
+    m.ArquivoCA = TestCert(QStringLiteral("ca.crt")); // the sink's certificate is by the test CA
     return m;
 }
 
@@ -52,7 +54,51 @@ TEST(QzMail, AuthenticatesWithoutLeakingThePassword)
     const auto msgs = sink.messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].authUser, QStringLiteral("loja"));
+    EXPECT_TRUE(msgs[0].tls); // upgraded with STARTTLS before the credentials went out
+    EXPECT_EQ(sink.PlainAuthAttempts(), 0);
     EXPECT_FALSE(msgs[0].data.contains("s3gr3d0"));
+}
+
+TEST(QzMail, CredentialsNeverGoOverAPlainConnection)
+{
+    SmtpSink sink;
+    sink.OfferStartTls = false;
+    TQzMail m = configured(sink);
+    m.Subject = QStringLiteral("x");
+    m.AddAddress(QStringLiteral("b@example.com"));
+    m.Body << QStringLiteral("y");
+
+    // Without an account the plain server still takes the message.
+    m.Send();
+    ASSERT_EQ(sink.messages().size(), 1u);
+    EXPECT_FALSE(sink.messages()[0].tls);
+
+    // With one, it is refused before any credential is sent; asking for TLS is refused the same way.
+    for (bool pedeTls : {false, true}) {
+        m.Username = pedeTls ? QString() : QStringLiteral("loja");
+        m.Password = pedeTls ? QString() : QStringLiteral("s3gr3d0!");
+        m.SetTLS = pedeTls;
+        try {
+            m.Send();
+            ADD_FAILURE() << "a server without TLS must be refused";
+        } catch (const EQzMail &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("não oferece"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("TLS")));
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("s3gr3d0")));
+        }
+    }
+    EXPECT_EQ(sink.PlainAuthAttempts(), 0);
+    EXPECT_EQ(sink.messages().size(), 1u);
+
+    // A server whose certificate nobody vouches for is not trusted with them either.
+    SmtpSink tls;
+    TQzMail semCA = configured(tls);
+    semCA.ArquivoCA.clear();
+    semCA.Username = QStringLiteral("loja");
+    semCA.Password = QStringLiteral("s3gr3d0!");
+    semCA.AddAddress(QStringLiteral("b@example.com"));
+    EXPECT_THROW(semCA.Send(), EQzMail);
+    EXPECT_TRUE(tls.messages().empty());
 }
 
 TEST(QzMail, FailuresRaiseWithAClearMessage)

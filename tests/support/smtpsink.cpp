@@ -1,5 +1,8 @@
 #include "support/smtpsink.h"
+#include "support/testcerts.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,11 +14,19 @@
 
 namespace {
 
-bool sendAll(int fd, const QByteArray &s)
+// One client connection, plain or (after STARTTLS) encrypted.
+struct Conexao {
+    int fd;
+    SSL *ssl = nullptr;
+};
+
+bool sendAll(Conexao &c, const QByteArray &s)
 {
+    if (c.ssl)
+        return SSL_write(c.ssl, s.constData(), int(s.size())) == int(s.size());
     qsizetype off = 0;
     while (off < s.size()) {
-        const ssize_t n = ::send(fd, s.constData() + off, size_t(s.size() - off), MSG_NOSIGNAL);
+        const ssize_t n = ::send(c.fd, s.constData() + off, size_t(s.size() - off), MSG_NOSIGNAL);
         if (n <= 0)
             return false;
         off += n;
@@ -24,7 +35,7 @@ bool sendAll(int fd, const QByteArray &s)
 }
 
 // Reads one CRLF-terminated line; false on close, error or a 10 s silence.
-bool readLine(int fd, QByteArray &buf, QByteArray &line, const std::atomic<bool> &stop)
+bool readLine(Conexao &c, QByteArray &buf, QByteArray &line, const std::atomic<bool> &stop)
 {
     for (;;) {
         const qsizetype p = buf.indexOf("\r\n");
@@ -35,16 +46,34 @@ bool readLine(int fd, QByteArray &buf, QByteArray &line, const std::atomic<bool>
         }
         if (stop)
             return false;
-        pollfd pfd{fd, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, 10000);
-        if (r <= 0)
-            return false;
+        if (!c.ssl || SSL_pending(c.ssl) == 0) {
+            pollfd pfd{c.fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 10000) <= 0)
+                return false;
+        }
         char tmp[4096];
-        const ssize_t n = ::recv(fd, tmp, sizeof tmp, 0);
-        if (n <= 0)
+        const ssize_t n = c.ssl ? SSL_read(c.ssl, tmp, sizeof tmp) : ::recv(c.fd, tmp, sizeof tmp, 0);
+        if (n <= 0) {
+            if (c.ssl && SSL_get_error(c.ssl, int(n)) == SSL_ERROR_WANT_READ)
+                continue;
             return false;
+        }
         buf.append(tmp, n);
     }
+}
+
+SSL_CTX *contextoServidor()
+{
+    static SSL_CTX *ctx = [] {
+        SSL_CTX *c = SSL_CTX_new(TLS_server_method());
+        const QByteArray cert = TestCert(QStringLiteral("server.crt")).toLocal8Bit();
+        const QByteArray chave = TestCert(QStringLiteral("server.key")).toLocal8Bit();
+        if (!c || SSL_CTX_use_certificate_chain_file(c, cert.constData()) != 1
+            || SSL_CTX_use_PrivateKey_file(c, chave.constData(), SSL_FILETYPE_PEM) != 1)
+            throw std::runtime_error("smtp sink: server certificate");
+        return c;
+    }();
+    return ctx;
 }
 
 } // namespace
@@ -116,51 +145,75 @@ void SmtpSink::run()
 
 void SmtpSink::session(int fd)
 {
+    Conexao con{fd};
+    struct Fim {
+        Conexao &c;
+        ~Fim()
+        {
+            if (c.ssl) {
+                SSL_shutdown(c.ssl);
+                SSL_free(c.ssl);
+            }
+            ERR_clear_error();
+        }
+    } fim{con};
     QByteArray buf, line;
     Message msg;
-    sendAll(fd, "220 sink ESMTP\r\n");
-    while (readLine(fd, buf, line, m_stop)) {
+    sendAll(con, "220 sink ESMTP\r\n");
+    while (readLine(con, buf, line, m_stop)) {
         const QByteArray up = line.toUpper();
+        if (up.startsWith("AUTH") && !con.ssl)
+            ++m_plainAuth;
         if (up.startsWith("EHLO")) {
-            sendAll(fd, "250-sink\r\n250-AUTH PLAIN LOGIN\r\n250 8BITMIME\r\n");
+            const bool oferece = OfferStartTls && !con.ssl;
+            sendAll(con, QByteArray("250-sink\r\n") + (oferece ? "250-STARTTLS\r\n" : "")
+                             + "250-AUTH PLAIN LOGIN\r\n250 8BITMIME\r\n");
+        } else if (up == "STARTTLS" && OfferStartTls && !con.ssl) {
+            sendAll(con, "220 go ahead\r\n");
+            buf.clear();
+            con.ssl = SSL_new(contextoServidor());
+            SSL_set_fd(con.ssl, fd);
+            if (SSL_accept(con.ssl) != 1)
+                return;
+            msg = Message();
         } else if (up.startsWith("HELO")) {
-            sendAll(fd, "250 sink\r\n");
+            sendAll(con, "250 sink\r\n");
         } else if (up.startsWith("AUTH PLAIN")) {
             QByteArray cred = line.mid(11).trimmed();
             if (cred.isEmpty()) {
-                sendAll(fd, "334 \r\n");
-                if (!readLine(fd, buf, cred, m_stop))
+                sendAll(con, "334 \r\n");
+                if (!readLine(con, buf, cred, m_stop))
                     return;
             }
             const QList<QByteArray> parts = QByteArray::fromBase64(cred).split('\0');
             msg.authUser = parts.size() >= 2 ? QString::fromUtf8(parts[1]) : QString();
-            sendAll(fd, "235 ok\r\n");
+            sendAll(con, "235 ok\r\n");
         } else if (up.startsWith("AUTH LOGIN")) {
             QByteArray u, p;
-            sendAll(fd, "334 VXNlcm5hbWU6\r\n");
-            if (!readLine(fd, buf, u, m_stop))
+            sendAll(con, "334 VXNlcm5hbWU6\r\n");
+            if (!readLine(con, buf, u, m_stop))
                 return;
-            sendAll(fd, "334 UGFzc3dvcmQ6\r\n");
-            if (!readLine(fd, buf, p, m_stop))
+            sendAll(con, "334 UGFzc3dvcmQ6\r\n");
+            if (!readLine(con, buf, p, m_stop))
                 return;
             msg.authUser = QString::fromUtf8(QByteArray::fromBase64(u));
-            sendAll(fd, "235 ok\r\n");
+            sendAll(con, "235 ok\r\n");
         } else if (up.startsWith("MAIL FROM:")) {
             msg.from = QString::fromUtf8(line.mid(10).trimmed()).remove(u'<').remove(u'>');
             msg.recipients.clear();
-            sendAll(fd, "250 ok\r\n");
+            sendAll(con, "250 ok\r\n");
         } else if (up.startsWith("RCPT TO:")) {
             if (RejectRecipients) {
-                sendAll(fd, "550 no such user\r\n");
+                sendAll(con, "550 no such user\r\n");
                 continue;
             }
             msg.recipients << QString::fromUtf8(line.mid(8).trimmed()).remove(u'<').remove(u'>');
-            sendAll(fd, "250 ok\r\n");
+            sendAll(con, "250 ok\r\n");
         } else if (up == "DATA") {
-            sendAll(fd, "354 go on\r\n");
+            sendAll(con, "354 go on\r\n");
             QByteArray data;
             for (;;) {
-                if (!readLine(fd, buf, line, m_stop))
+                if (!readLine(con, buf, line, m_stop))
                     return;
                 if (line == ".")
                     break;
@@ -169,18 +222,19 @@ void SmtpSink::session(int fd)
                 data += line + "\r\n";
             }
             msg.data = data;
+            msg.tls = con.ssl != nullptr;
             {
                 std::lock_guard<std::mutex> g(m_mutex);
                 m_messages.push_back(msg);
             }
-            sendAll(fd, "250 queued\r\n");
+            sendAll(con, "250 queued\r\n");
         } else if (up == "QUIT") {
-            sendAll(fd, "221 bye\r\n");
+            sendAll(con, "221 bye\r\n");
             return;
         } else if (up == "RSET" || up == "NOOP") {
-            sendAll(fd, "250 ok\r\n");
+            sendAll(con, "250 ok\r\n");
         } else {
-            sendAll(fd, "502 not implemented\r\n");
+            sendAll(con, "502 not implemented\r\n");
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny SMTP server on 127.0.0.1 (random port) that keeps every message it accepts, for
 // tests of mail sending. It serves one session at a time on its own thread and stops with
-// the object. Set RejectRecipients to answer RCPT with a permanent refusal.
+// the object. Set RejectRecipients to answer RCPT with a permanent refusal. It offers STARTTLS
+// (with the test server certificate, see testcerts.h) unless OfferStartTls is off.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ public:
         QStringList recipients;
         QByteArray data;  // headers and body as received (dot-stuffing removed)
         QString authUser; // user of AUTH PLAIN/LOGIN, when the client authenticated
+        bool tls = false; // the session was encrypted when the message was accepted
         QString Header(const QString &name) const;
         QString DecodedBody() const; // the single-part body, base64 decoded, as UTF-8
     };
@@ -29,6 +31,9 @@ public:
     int port() const { return m_port; }
     std::vector<Message> messages() const;
     std::atomic<bool> RejectRecipients{false};
+    std::atomic<bool> OfferStartTls{true};
+    // AUTH commands received over a connection that was not encrypted.
+    int PlainAuthAttempts() const { return m_plainAuth; }
 
 private:
     void run();
@@ -37,6 +42,7 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_plainAuth{0};
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<Message> m_messages;
