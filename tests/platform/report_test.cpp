@@ -2,6 +2,7 @@
 #include "platform/report/reportpreview.h"
 #include "support/reportcheck.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -357,4 +358,45 @@ TEST(ReportEngine, HtmlExportAndPreviewShowThePages)
     preview.ShowPage(99);
     EXPECT_EQ(preview.CurrentPage(), r.pages.size() - 1);
     EXPECT_EQ(label->text(), QStringLiteral("Página %1 de %1").arg(r.pages.size()));
+}
+
+TEST(ReportEngine, LogoFromABlobAndPageBreaks)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    logo.save(&buf, "PNG");
+    auto rows = std::make_shared<TReportRows>(QStringList{"logo", "nome"});
+    rows->AddRow({png, QStringLiteral("COM LOGO")});
+    rows->AddRow({QByteArray("not a picture"), QStringLiteral("SEM LOGO")});
+    const char *xml = R"(<report paper="custom" width="100" height="100">
+      <data dataset="d"><row height="30" page-break-after="true">
+        <image left="0" top="0" width="40" height="40" source="[d.logo]"/>
+        <text left="50" top="0" width="40" height="5">[d.nome]</text></row></data></report>)";
+    TReport rep;
+    rep.LoadFromXml(xml, QStringLiteral("logo.xml"));
+    rep.SetData(QStringLiteral("d"), rows);
+    const TPreparedReport r = rep.Prepare();
+    ASSERT_EQ(r.pages.size(), 2) << "each row on its own page";
+    ASSERT_EQ(r.pages[0].items.size(), 2);
+    EXPECT_EQ(r.pages[0].items[0].kind, TReportItem::Kind::Image);
+    EXPECT_EQ(r.pages[0].items[0].image.size(), QSize(40, 20));
+    // 40 x 40 mm box at the 10 mm margins: the 2:1 picture fills 40 x 20 mm in the middle.
+    const QImage page = RenderPage(r, 0, 96);
+    const auto at = [&](double xmm, double ymm) { return page.pixelColor(int(xmm / 25.4 * 96), int(ymm / 25.4 * 96)); };
+    EXPECT_EQ(at(30, 30), QColor(Qt::red));
+    EXPECT_EQ(at(30, 15), QColor(Qt::white)) << "kept in proportion";
+    ASSERT_EQ(r.pages[1].items.size(), 1) << "an unreadable logo prints nothing";
+    EXPECT_EQ(r.pages[1].items[0].lines, QStringList{"SEM LOGO"});
+}
+
+TEST(ReportEngine, UnknownPrinterIsToldByName)
+{
+    TReport rep;
+    rep.LoadFromXml("<report><band height=\"5\"><text width=\"10\">x</text></band></report>", QStringLiteral("p.xml"));
+    const TPreparedReport r = rep.Prepare();
+    EXPECT_EQ(ErrorOf([&] { PrintReport(r, QStringLiteral("QZ-impressora-inexistente")); }),
+              QStringLiteral("Impressora \"QZ-impressora-inexistente\" não encontrada"));
 }
