@@ -4,6 +4,7 @@
 #include "cadastros/frmcadastro.h"
 #include "cadastros/frmcadastrosimples.h"
 #include "cadastros/frmdlg_produto.h"
+#include "cadastros/frmpessoa.h"
 #include "cadastros/frmproduto.h"
 #include "cadastros/frmperfil_acesso.h"
 #include "cadastros/frmusuario.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     TFrmCadastroSimples::REGISTRAR();
     Tfrmproduto::REGISTRAR();
     Tfrmdlg_produto::REGISTRAR();
+    Tfrmpessoa::REGISTRAR();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
     LIGARRELATORIOSPDV(dm_pdv);

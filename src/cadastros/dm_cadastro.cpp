@@ -1,4 +1,5 @@
 #include "cadastros/dm_cadastro.h"
+#include "cadastros/cadastroui.h"
 #include "cadastros/dm_cadastro_comum.h"
 
 #include "core/dm_consulta_reports.h"
@@ -328,8 +329,7 @@ void Tdm_cadastro::DISPONIVEISCATALOGO()
     q_catalogos_ativos->Open();
     for (q_catalogos_ativos->First(); !q_catalogos_ativos->Eof(); q_catalogos_ativos->Next()) {
         const QVariant id = q_catalogos_ativos->FieldByName(QStringLiteral("idpdv_catalogo")).Value();
-        if (q_pdv_setor_catalogo->Active()
-            && !q_pdv_setor_catalogo->Lookup(QStringLiteral("idpdv_catalogo"), {id}, QStringLiteral("idpdv_catalogo")).isNull())
+        if (cadastroui::Contem(q_pdv_setor_catalogo, QStringLiteral("idpdv_catalogo"), id))
             continue;
         m_disponivel_catalogo->Append();
         m_disponivel_catalogo->FieldByName(QStringLiteral("idpdv_catalogo")).SetValue(id);

@@ -356,15 +356,24 @@ void TFrmCadastroSimples::DefinirFiltro(const QString &tipo)
 void TFrmCadastroSimples::Buscar(const TCampo &campo)
 {
     QString chave;
-    if (!dm_controle || !dm_controle->ABRIRJANELA(campo.busca, true, chave))
+    if (!dm_controle)
         return;
+    if (campo.entrada ? !dm_controle->ABRIRJANELA2(campo.busca, true, QString::fromLatin1(campo.entrada), chave)
+                      : !dm_controle->ABRIRJANELA(campo.busca, true, chave))
+        return;
+    TQuery *lista = nullptr;
     if (dm_consulta_reports && campo.fonte)
         if (auto *fonte = dm_consulta_reports->findChild<TDataSource *>(QString::fromLatin1(campo.fonte)))
-            if (auto *q = dynamic_cast<TQuery *>(fonte->DataSet()))
-                Reabrir(q);
+            lista = dynamic_cast<TQuery *>(fonte->DataSet());
+    Reabrir(lista);
     TDataSet *ds = Principal();
     if (ds && ds->Editing() && !chave.isEmpty())
         ds->FieldByName(QString::fromLatin1(campo.campo)).SetAsString(chave);
+    if (campo.foraDaLista && !Contem(lista, QString::fromLatin1(campo.chave), chave)) {
+        if (ds && ds->Editing())
+            ds->FieldByName(QString::fromLatin1(campo.campo)).Clear();
+        ShowMessage(QString::fromUtf8(campo.foraDaLista));
+    }
 }
 
 TFrmCadastroSimples *TFrmCadastroSimples::CRIAR(int codigo, QWidget *parent)

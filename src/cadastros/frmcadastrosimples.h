@@ -29,6 +29,10 @@ public:
         int busca = 0;               // Lista: window code of the "..." button (0: none)
         const char *valores = nullptr; // Radio: stored values "1|2"
         bool soNovo = false;         // editable only on a new row
+        // Lista: the picker takes this entry (the chart of accounts by type) and a key the list
+        // does not hold is refused with `foraDaLista`.
+        const char *entrada = nullptr;
+        const char *foraDaLista = nullptr;
     };
     struct TCheck {
         const char *campo;
@@ -74,6 +78,8 @@ public:
     // The table of members; nullptr for a code without a member.
     static const TDefinicao *DEFINICAO(int codigo);
     static TFrmCadastroSimples *CRIAR(int codigo, QWidget *parent = nullptr);
+    // The sale-sector member (frmcadastrosimples_setor.cpp).
+    static TDefinicao SETOR();
     // Registers every member with the navigation hub under its class name.
     static void REGISTRAR();
 

@@ -406,6 +406,7 @@ const std::map<int, D> &tabela()
                     {"dthoralogou", "Último acesso"}, {"ativo", "Ativo"}}};
         terminal.listas = {"q_pdv_setor_ativo"};
         def(terminal);
+        def(TFrmCadastroSimples::SETOR());
         D centro{29, "TfrmCentroCusto", "Centro de Custo", "q_centro_custo", "idcentro_custo",
                  {texto("codigo", "Código: (Ex. 01.01.01.0001)", 20), texto("descricao", "Descrição:", 150),
                   radio("sinteticoanalitico", "Tipo", "Sintético|Analítico", "1|2"), check("padrao", "Padrão"), ativo()},

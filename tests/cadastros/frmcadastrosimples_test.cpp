@@ -3,6 +3,7 @@
 #include "cadastros/frmcadastrosimples.h"
 #include "platform/currencyedit.h"
 #include "platform/dbedit.h"
+#include "platform/memtable.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -58,6 +59,7 @@ TEST_F(SimplesTest, EveryMemberOpensUnderItsCodeAndRefusesAnEmptyRowWithItsFirst
         {25, "Imposto", "Selecione a operação!", "imposto"},
         {27, "Categoria do cliente", "Necessário informar a descrição !", "categoria_cliente"},
         {28, "Terminal Pdv", "Necessário informar a descrição!", "pdv_terminal"},
+        {30, "Setor de Vendas", "Necessário informar a descrição!", "pdv_setor"},
         {29, "Centro de Custo", "Necessário informar o código!", "centro_custo"},
         {33, "Conta Gerencial", "Necessário informar o código!", "fin_contagerencial"},
         {37, "Tipo Documento", "Necessário informar a descrição!", "documentofinanceiro"},
@@ -382,4 +384,74 @@ TEST_F(SimplesTest, TaxRuleChecksOperationFirstAndTheCstButtonFillsOnlyItsColumn
     answerer->ClearShown();
     f->btSalvar->click();
     EXPECT_EQ(answerer->Shown(), QStringList{"Informe o cfop!"});
+}
+
+TEST_F(SimplesTest, SectorIsWrittenWithItsCataloguesAndAsksForARestart)
+{
+    db().exec("INSERT INTO pdv_catalogo (idpdv_catalogo, descricao) VALUES (1, 'BEBIDAS'), (2, 'LANCHES'), (3, 'DOCES')");
+    db().exec("INSERT INTO centro_custo (idcentro_custo, codigo, descricao, sinteticoanalitico) VALUES (1, '01', 'VENDAS', 2)");
+    std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(30));
+    Mostrar(*f);
+    f->btNovo->click();
+    EXPECT_EQ(Campo(*f, "todocatalogo").AsInteger(), 1);
+    EXPECT_EQ(Campo(*f, "baixarestoquevenda").AsInteger(), 1);
+    EXPECT_EQ(dm_cadastro->m_disponivel_catalogo->RecordCount(), 3);
+    Campo(*f, "descricao").SetAsString(QStringLiteral("BAR"));
+    Campo(*f, "iddeposito").SetAsInteger(1);
+    Campo(*f, "idcentro_custo").SetAsInteger(1);
+    Campo(*f, "todocatalogo").SetAsInteger(0);
+    answerer->ClearShown();
+    answerer->Answer(mrNo);
+    f->btSalvar->click();
+    EXPECT_EQ(answerer->Shown(), QStringList{"Nenhum ítem informado o catálogo PDV! \nContinuar com a operação ?"});
+    EXPECT_EQ(Contar("select count(*) from pdv_setor where descricao = 'BAR'"), 0);
+
+    // every catalogue over and back leaves both lists as before; then two are linked
+    f->Botao(QStringLiteral("btdir2"))->click();
+    EXPECT_EQ(dm_cadastro->m_disponivel_catalogo->RecordCount(), 0);
+    f->Botao(QStringLiteral("btesq2"))->click();
+    EXPECT_EQ(dm_cadastro->m_disponivel_catalogo->RecordCount(), 3);
+    EXPECT_EQ(dm_cadastro->q_pdv_setor_catalogo->RecordCount(), 0);
+    ASSERT_TRUE(dm_cadastro->m_disponivel_catalogo->Locate(QStringLiteral("idpdv_catalogo"), 2));
+    f->Botao(QStringLiteral("btdir1"))->click();
+    ASSERT_TRUE(dm_cadastro->m_disponivel_catalogo->Locate(QStringLiteral("idpdv_catalogo"), 3));
+    f->Botao(QStringLiteral("btdir1"))->click();
+    answerer->ClearShown();
+    f->btSalvar->click();
+    EXPECT_EQ(answerer->Shown(), QStringList{"Gravado com sucesso!\nÉ necessário reiniciar o sistema para carregar as modificações."});
+    const int id = db().scalar("select idpdv_setor from pdv_setor where descricao = 'BAR'").toInt();
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from pdv_setor_catalogo where idpdv_setor = %1 and idpdv_catalogo in (2, 3)").arg(id)), 2);
+
+    // editing it again lists only the catalogue still free
+    f->btCancelar->click();
+    f->btEditar->click();
+    EXPECT_EQ(dm_cadastro->m_disponivel_catalogo->RecordCount(), 1);
+    EXPECT_EQ(dm_cadastro->q_pdv_setor_catalogo->RecordCount(), 2);
+}
+
+TEST_F(SimplesTest, SectorAccountMustBeAnAnalyticRevenueAccount)
+{
+    db().exec("INSERT INTO fin_contagerencial (idfin_contagerencial, codigo, descricao, tipolanc, sinteticoanalitico) "
+              "VALUES (1, '01', 'RECEITAS', 'CR', 1), (2, '01.01', 'VENDAS BALCÃO', 'CR', 2)");
+    TFrmCadastroSimples::REGISTRAR();
+    std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(30));
+    Mostrar(*f);
+    f->btNovo->click();
+    auto escolher = [this](int id) {
+        answerer->OnModal([=](QWidget *w) {
+            auto *c = dynamic_cast<TFrmCadastroSimples *>(w);
+            EXPECT_TRUE(c->rdrec->isChecked()); // opened on revenue accounts
+            EXPECT_TRUE(c->Principal()->Locate(QStringLiteral("idfin_contagerencial"), id));
+            return int(mrOk);
+        });
+    };
+    escolher(1);
+    answerer->ClearShown();
+    f->findChild<QPushButton *>(QStringLiteral("btBusca_idfin_contagerencial"))->click();
+    EXPECT_EQ(answerer->Shown().last(), QStringLiteral("A conta deve ser do tipo analítico para a operação de receita !"));
+    EXPECT_TRUE(Campo(*f, "idfin_contagerencial").IsNull());
+    escolher(2);
+    answerer->ClearShown();
+    f->findChild<QPushButton *>(QStringLiteral("btBusca_idfin_contagerencial"))->click();
+    EXPECT_EQ(Campo(*f, "idfin_contagerencial").AsInteger(), 2);
 }
