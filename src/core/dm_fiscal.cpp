@@ -256,7 +256,7 @@ void Tdm_fiscal::CONFIGURARCOMPONENTESFISCAIS()
     QzMail1.Host = campo("email_host");
     QzMail1.Port = campo("email_port");
     QzMail1.Username = campo("email_user");
-    QzMail1.Password = DECRYPT(campo("email_pass"), 0);
+    QzMail1.Password = LERSEGREDO(campo("email_pass"));
     QzMail1.SetSSL = emp.FieldByName(QStringLiteral("email_ssl")).AsInteger() == 1;
     QzMail1.SetTLS = emp.FieldByName(QStringLiteral("email_tls")).AsInteger() == 1;
     QzMail1.ReadingConfirmation = false;
@@ -301,9 +301,9 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
         cert.SETDADOSPFX({});
         cert.SETURLPFX({});
         cert.SETARQUIVOPFX(lerStr("Certificado", "Caminho"));
-        const QString senha = lerStr("Certificado", "SenhaLocal");
+        const QString senha = LERSEGREDOINI(ini, QStringLiteral("Certificado"), QStringLiteral("SenhaLocal"));
         if (!senha.isEmpty())
-            cert.SETSENHA(DECRYPT(senha, 0));
+            cert.SETSENHA(senha);
     }
     }
     cert.SETNUMEROSERIE(lerStr("Certificado", "NumSerie"));
@@ -357,9 +357,9 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
     ws.SETPROXYHOST(lerStr("Proxy", "Host"));
     ws.SETPROXYPORT(lerStr("Proxy", "Porta"));
     ws.SETPROXYUSER(lerStr("Proxy", "User"));
-    const QString proxyPass = lerStr("Proxy", "Pass");
+    const QString proxyPass = LERSEGREDOINI(ini, QStringLiteral("Proxy"), QStringLiteral("Pass"));
     if (!proxyPass.isEmpty())
-        ws.SETPROXYPASS(DECRYPT(proxyPass, 0));
+        ws.SETPROXYPASS(proxyPass);
 
     QzNFe1.SSL().SSLType = TSSLType(lerInt("Geral", "SSLType", 5));
 

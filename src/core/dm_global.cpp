@@ -217,7 +217,8 @@ void Tdm_global::COMPLETARCONFIG()
     texto(kDatabase, QStringLiteral("dbname"), QStringLiteral("corvanta"));
     texto(kDatabase, QStringLiteral("username"), QStringLiteral("corvanta"));
     if (ini.ReadString(kDatabase, QStringLiteral("password"), QString()).isEmpty())
-        ini.WriteString(kDatabase, QStringLiteral("password"), ENCRYPT(SenhaBancoPadrao(), 0));
+        GRAVARSEGREDOINI(ini, kDatabase, QStringLiteral("password"), SenhaBancoPadrao());
+    REGRAVARSEGREDOSINI(ini);
     texto(kSession, QStringLiteral("nomeempresa"), QString());
     inteiro(kSession, QStringLiteral("idempresa"), 0);
     inteiro(kSession, QStringLiteral("idpdv_terminal"), 1);
@@ -260,7 +261,7 @@ void Tdm_global::CONECTARBANCO()
     ZConnection1->SetPort(ini.ReadInteger(kDatabase, QStringLiteral("port"), 3306));
     ZConnection1->SetDatabase(ini.ReadString(kDatabase, QStringLiteral("dbname"), QStringLiteral("corvanta")));
     ZConnection1->SetUser(ini.ReadString(kDatabase, QStringLiteral("username"), QStringLiteral("corvanta")));
-    ZConnection1->SetPassword(DECRYPT(ini.ReadString(kDatabase, QStringLiteral("password"), QString()), 0));
+    ZConnection1->SetPassword(LERSEGREDOINI(ini, kDatabase, QStringLiteral("password")));
     ZConnection1->Connect();
 }
 

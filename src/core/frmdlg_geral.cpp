@@ -589,7 +589,7 @@ void Tfrmdlg_geral::ConfirmarPagina()
         ini.WriteString(kDatabase, QStringLiteral("username"), edtusername->text());
         // A blank field keeps the stored password (it is never shown back).
         if (!edtpassword->text().isEmpty())
-            ini.WriteString(kDatabase, QStringLiteral("password"), ENCRYPT(edtpassword->text(), 0));
+            GRAVARSEGREDOINI(ini, kDatabase, QStringLiteral("password"), edtpassword->text());
         CONECTABD();
         break;
     }
@@ -669,7 +669,8 @@ QString Tfrmdlg_geral::SenhaInformada() const
 {
     if (!edtpassword->text().isEmpty())
         return edtpassword->text();
-    return DECRYPT(TIniFile(dm_global->FILECONFIG).ReadString(kDatabase, QStringLiteral("password"), QString()), 0);
+    TIniFile ini(dm_global->FILECONFIG);
+    return LERSEGREDOINI(ini, kDatabase, QStringLiteral("password"));
 }
 
 void Tfrmdlg_geral::CONECTABD()

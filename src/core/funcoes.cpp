@@ -1,6 +1,8 @@
 #include "core/funcoes.h"
 
 #include "nfe/comum/auxiliar.h"
+#include "platform/base/segredos.h"
+#include "platform/inifile.h"
 #include "platform/messageservice.h"
 #include "platform/query.h"
 
@@ -106,6 +108,38 @@ QString DECRYPT(const QString &texto, int indice)
     if (!dec)
         return QString();
     return QString::fromUtf8(rc4(chaveRc4(indice), dec.decoded));
+}
+
+QString LERSEGREDO(const QString &valor)
+{
+    return segredoCifrado(valor) ? decifrarSegredo(valor) : DECRYPT(valor, 0);
+}
+
+QString LERSEGREDOINI(TIniFile &ini, const QString &secao, const QString &chave)
+{
+    const QString valor = ini.ReadString(secao, chave, QString());
+    if (valor.isEmpty() || segredoCifrado(valor))
+        return decifrarSegredo(valor);
+    const QString texto = DECRYPT(valor, 0);
+    GRAVARSEGREDOINI(ini, secao, chave, texto);
+    return texto;
+}
+
+void GRAVARSEGREDOINI(TIniFile &ini, const QString &secao, const QString &chave, const QString &texto)
+{
+    ini.WriteString(secao, chave, cifrarSegredo(texto));
+}
+
+void REGRAVARSEGREDOSINI(TIniFile &ini)
+{
+    static const char *const chaves[][2] = {{"database", "password"}, {"Certificado", "SenhaLocal"}, {"Proxy", "Pass"}};
+    for (const auto &c : chaves) {
+        const QString secao = QString::fromLatin1(c[0]);
+        const QString chave = QString::fromLatin1(c[1]);
+        const QString valor = ini.ReadString(secao, chave, QString());
+        if (!valor.isEmpty() && !segredoCifrado(valor))
+            LERSEGREDOINI(ini, secao, chave);
+    }
 }
 
 QString HASHSENHA(const QString &senha)

@@ -6,11 +6,22 @@
 #include <QStringList>
 
 class TDataSet;
+class TIniFile;
 
 // Reversible form of the secrets the program must present again (database and proxy
 // passwords): RC4 keyed by the SHA-1 of a key phrase, then Base64. Equal texts give equal results.
 QString ENCRYPT(const QString &texto, int indice);
 QString DECRYPT(const QString &texto, int indice);
+
+// Secrets of the settings file (database, certificate and proxy passwords) are kept encrypted
+// under the installation's key (platform/base/segredos.h). A value still in the old reversible
+// form (ENCRYPT, index 0) is read once and rewritten in the new form at once.
+QString LERSEGREDOINI(TIniFile &ini, const QString &secao, const QString &chave);
+void GRAVARSEGREDOINI(TIniFile &ini, const QString &secao, const QString &chave, const QString &texto);
+// Rewrites every secret of the settings file still in the old form.
+void REGRAVARSEGREDOSINI(TIniFile &ini);
+// A secret kept elsewhere (a database column): the new form or the old one, read alike.
+QString LERSEGREDO(const QString &valor);
 
 // Key phrase of an index (0 to 3; any other index gives an empty phrase). Each one is a
 // deployment setting taken from the environment (QZ_KEYPHRASE0 .. QZ_KEYPHRASE3), identical

@@ -1,5 +1,8 @@
 #include "sessao_fixture.h"
 
+#include "platform/base/segredos.h"
+#include "platform/connection.h"
+
 #include "core/funcoes.h"
 #include "platform/edatabaseerror.h"
 #include "platform/query.h"
@@ -62,8 +65,9 @@ TEST_F(SessaoTest, DatabaseKeysMissingEmptyOrInvalidGetTheirDefaults)
     dm_global->CARREGASESSAO();
     const QString gravada = ini().ReadString("database", "password", "");
     const QString padrao = qEnvironmentVariable("QZ_DB_PASSWORD", QStringLiteral("corvanta"));
-    EXPECT_EQ(DECRYPT(gravada, 0), padrao);
-    EXPECT_NE(gravada, padrao);
+    EXPECT_TRUE(segredoCifrado(gravada)) << gravada.toStdString();
+    EXPECT_EQ(decifrarSegredo(gravada), padrao);
+    EXPECT_FALSE(gravada.contains(padrao));
     // A session key with -1 or text is replaced; a present value is kept.
     QFile::remove(dm_global->FILECONFIG);
     ini().WriteString("database", "port", "1");
@@ -75,6 +79,39 @@ TEST_F(SessaoTest, DatabaseKeysMissingEmptyOrInvalidGetTheirDefaults)
     EXPECT_EQ(ini().ReadString("session", "idempresa", ""), QStringLiteral("0"));
     EXPECT_EQ(ini().ReadString("session", "idpdv_terminal", ""), QStringLiteral("1"));
     EXPECT_EQ(ini().ReadString("session", "lastlogin", ""), QStringLiteral("maria"));
+}
+
+TEST_F(SessaoTest, OldScrambledSecretsAreReadOnceAndRewrittenEncrypted)
+{
+    // A settings file of an older version: its secrets in the reversible form of the key phrase.
+    const auto &p = db().params();
+    ConfigurarBanco();
+    TIniFile f = ini();
+    ASSERT_EQ(f.ReadString("database", "password", ""), ENCRYPT(p.password, 0));
+    f.WriteString("Certificado", "SenhaLocal", ENCRYPT(QStringLiteral("senha-do-pfx"), 0));
+    f.WriteString("Proxy", "Pass", ENCRYPT(QStringLiteral("senha-do-proxy"), 0));
+    Cancelar();
+    dm_global->CARREGASESSAO();
+
+    const struct {
+        const char *secao, *chave;
+        QString texto;
+    } casos[] = {
+        {"database", "password", p.password},
+        {"Certificado", "SenhaLocal", QStringLiteral("senha-do-pfx")},
+        {"Proxy", "Pass", QStringLiteral("senha-do-proxy")},
+    };
+    for (const auto &c : casos) {
+        const QString gravada = ini().ReadString(c.secao, c.chave, "");
+        EXPECT_TRUE(segredoCifrado(gravada)) << c.secao << "/" << c.chave;
+        EXPECT_EQ(decifrarSegredo(gravada), c.texto) << c.secao << "/" << c.chave;
+        EXPECT_NE(gravada, ENCRYPT(c.texto, 0));
+    }
+    // The rewritten password still opens the database, and reading it again changes nothing.
+    const QString depois = ini().ReadString("database", "password", "");
+    dm_global->CONECTARBANCO();
+    EXPECT_TRUE(dm_global->ZConnection1->Connected());
+    EXPECT_EQ(ini().ReadString("database", "password", ""), depois);
 }
 
 TEST_F(SessaoTest, SettingsHelpersReadAndWriteOneKey)

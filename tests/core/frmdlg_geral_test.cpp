@@ -2,6 +2,7 @@
 
 #include "core/dm_consulta_reports.h"
 #include "core/frmdlg_geral.h"
+#include "platform/base/segredos.h"
 #include "platform/connection.h"
 #include "platform/currencyedit.h"
 #include "platform/dbdatetimeedit.h"
@@ -296,7 +297,7 @@ TEST_F(DlgGeralTest, ServerPageSavesTestsAndClosesWhateverTheTestGave)
         EXPECT_TRUE(answerer->Shown().first().startsWith(QStringLiteral("Erro ao acessar a base de dados.\n")));
         EXPECT_FALSE(answerer->Shown().first().contains(QStringLiteral("errada")));
         EXPECT_EQ(ini().ReadInteger("database", "port", 0), 1);
-        EXPECT_EQ(ini().ReadString("database", "password", ""), ENCRYPT("errada", 0));
+        EXPECT_EQ(decifrarSegredo(ini().ReadString("database", "password", "")), QStringLiteral("errada"));
     }
     { // the right settings again; a blank password keeps the stored one
         ini().WriteString("database", "password", ENCRYPT(p.password, 0));
@@ -306,7 +307,7 @@ TEST_F(DlgGeralTest, ServerPageSavesTestsAndClosesWhateverTheTestGave)
         d.frm.btOk->click();
         EXPECT_EQ(d.frm.result(), int(mrOk));
         EXPECT_EQ(answerer->Shown(), QStringList{"Conexão Realizada com Êxito!"});
-        EXPECT_EQ(ini().ReadString("database", "password", ""), ENCRYPT(p.password, 0));
+        EXPECT_EQ(decifrarSegredo(ini().ReadString("database", "password", "")), p.password);
         EXPECT_EQ(ini().ReadInteger("database", "port", 0), p.port);
         EXPECT_EQ(ini().ReadString("database", "dbname", ""), p.database);
         EXPECT_EQ(ini().ReadString("database", "username", ""), p.user);

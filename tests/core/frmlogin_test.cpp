@@ -1,6 +1,7 @@
 #include "sessao_fixture.h"
 
 #include "core/frmdlg_geral.h"
+#include "platform/base/segredos.h"
 #include "platform/connection.h"
 #include "support/smtpsink.h"
 
@@ -278,7 +279,7 @@ TEST_F(LoginFormTest, ServerMenuShowsTheServerPageOfTheGeneralDialog)
     EXPECT_EQ(pagina, 1);
     EXPECT_EQ(vistos, (QStringList{p.host, QString::number(p.port), p.database, p.user, QString()}));
     EXPECT_EQ(ini().ReadString("database", "dbname", ""), QStringLiteral("outra_base"));
-    EXPECT_EQ(ini().ReadString("database", "password", ""), ENCRYPT(p.password, 0)); // kept
+    EXPECT_EQ(decifrarSegredo(ini().ReadString("database", "password", "")), p.password); // kept
     EXPECT_TRUE(answerer->Shown().last().startsWith(QStringLiteral("Erro ao acessar a base de dados.")));
     EXPECT_EQ(reinicios, 1);
 

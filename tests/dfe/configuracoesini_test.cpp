@@ -1,6 +1,8 @@
 // Settings written to and read back from an INI file.
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/componente/qzdfe.h"
+#include "dfe/configuracoes/strcrypt.h"
+#include "platform/base/segredos.h"
 #include "support/exceptionmessage.h"
 
 #include <QFile>
@@ -122,6 +124,45 @@ TEST(ConfiguracoesIni, WrittenSettingsReadBackIntoAnotherComponent)
     EXPECT_TRUE(d.Arquivos().DownloadDFe.SepararPorNome);
     EXPECT_EQ(d.RespTec().IdCSRT(), 2);
     EXPECT_TRUE(d.RespTec().CSRT().isEmpty());
+}
+
+TEST(ConfiguracoesIni, OldScrambledPasswordsAreReadOnceAndRewrittenEncrypted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString arquivo = dir.filePath(QStringLiteral("antigo.ini"));
+    const QString chave = QStringLiteral("chave-do-arquivo");
+    {
+        // As an older version wrote them: scrambled with the file's key (the proxy's with its host).
+        QSettings ini(arquivo, QSettings::IniFormat);
+        ini.setValue("DFe/Senha", QString::fromLatin1(StrCrypt(QStringLiteral("senha-do-pfx"), chave).toUtf8().toBase64()));
+        ini.setValue("Proxy/Servidor", QStringLiteral("proxy.local"));
+        ini.setValue("Proxy/Senha",
+                     QString::fromLatin1(StrCrypt(QStringLiteral("senha-do-proxy"), chave).toUtf8().toBase64()));
+    }
+    ComponenteNFe comp;
+    TConfiguracoesNFe &c = comp.Conf();
+    c.ChaveCryptINI = chave;
+    {
+        QSettings ini(arquivo, QSettings::IniFormat);
+        c.LerIni(ini);
+    }
+    EXPECT_EQ(c.Certificados().Senha(), QStringLiteral("senha-do-pfx"));
+    EXPECT_EQ(comp.SSL().ProxyPass, QStringLiteral("senha-do-proxy"));
+    QSettings depois(arquivo, QSettings::IniFormat);
+    for (const char *k : {"DFe/Senha", "Proxy/Senha"}) {
+        const QString v = depois.value(QString::fromLatin1(k)).toString();
+        EXPECT_TRUE(segredoCifrado(v)) << k << " " << v.toStdString();
+    }
+    EXPECT_EQ(decifrarSegredo(depois.value("DFe/Senha").toString()), QStringLiteral("senha-do-pfx"));
+    EXPECT_EQ(decifrarSegredo(depois.value("Proxy/Senha").toString()), QStringLiteral("senha-do-proxy"));
+
+    // Read again in the new form: the same passwords.
+    ComponenteNFe outro;
+    outro.Conf().ChaveCryptINI = chave;
+    outro.Conf().LerIni(depois);
+    EXPECT_EQ(outro.Conf().Certificados().Senha(), QStringLiteral("senha-do-pfx"));
+    EXPECT_EQ(outro.SSL().ProxyPass, QStringLiteral("senha-do-proxy"));
 }
 
 TEST(ConfiguracoesIni, CscAndCsrtInAFileAreReadAsPlainText)

@@ -4,6 +4,7 @@
 #include "dfe/configuracoes/configuracoes.h"
 #include "dfe/componente/qzdfe.h"
 #include "dfe/configuracoes/strcrypt.h"
+#include "platform/base/segredos.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -100,8 +101,7 @@ void TCertificadosConf::GravarIni(QSettings &AIni)
     // Without a key of its own the file never carries the password.
     const QString chave = m_configuracoes->ChaveCryptINI;
     if (!chave.isEmpty())
-        IniGravar(AIni, dfe, QStringLiteral("Senha"),
-                  QString::fromLatin1(StrCrypt(Senha(), chave).toUtf8().toBase64()));
+        IniGravar(AIni, dfe, QStringLiteral("Senha"), cifrarSegredo(Senha()));
     IniGravar(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie);
     IniGravar(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
     IniGravar(AIni, dfe, QStringLiteral("ArquivoCA"), m_arquivoCA);
@@ -113,10 +113,18 @@ void TCertificadosConf::LerIni(QSettings &AIni)
     SETURLPFX(IniLerTexto(AIni, dfe, QStringLiteral("URLPFX"), m_urlPFX));
     SETARQUIVOPFX(IniLerTexto(AIni, dfe, QStringLiteral("ArquivoPFX"), m_arquivoPFX));
     SETDADOSPFX(QByteArray::fromBase64(IniLerTexto(AIni, dfe, QStringLiteral("DadosPFX"), {}).toLatin1()));
-    QString senha = QString::fromUtf8(QByteArray::fromBase64(IniLerTexto(AIni, dfe, QStringLiteral("Senha"), {}).toLatin1()));
-    if (!m_configuracoes->ChaveCryptINI.isEmpty())
-        senha = StrCrypt(senha, m_configuracoes->ChaveCryptINI);
-    SETSENHA(senha);
+    const QString gravada = IniLerTexto(AIni, dfe, QStringLiteral("Senha"), {});
+    if (segredoCifrado(gravada)) {
+        SETSENHA(decifrarSegredo(gravada));
+    } else {
+        // The old scrambled form is read once and written back encrypted.
+        QString senha = QString::fromUtf8(QByteArray::fromBase64(gravada.toLatin1()));
+        if (!m_configuracoes->ChaveCryptINI.isEmpty())
+            senha = StrCrypt(senha, m_configuracoes->ChaveCryptINI);
+        SETSENHA(senha);
+        if (!gravada.isEmpty())
+            IniGravar(AIni, dfe, QStringLiteral("Senha"), cifrarSegredo(senha));
+    }
     SETNUMEROSERIE(IniLerTexto(AIni, dfe, QStringLiteral("NumeroSerie"), m_numeroSerie));
     VerificarValidade = IniLerBool(AIni, dfe, QStringLiteral("VerificarValidade"), VerificarValidade);
     SETARQUIVOCA(IniLerTexto(AIni, dfe, QStringLiteral("ArquivoCA"), m_arquivoCA));

@@ -5,6 +5,7 @@
 #include "dfe/configuracoes/configuracoes.h"
 #include "dfe/componente/qzdfe.h"
 #include "dfe/configuracoes/strcrypt.h"
+#include "platform/base/segredos.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <QDir>
@@ -189,8 +190,7 @@ void TWebServicesConf::GravarIni(QSettings &AIni)
     IniGravar(AIni, proxy, QStringLiteral("Servidor"), m_proxyHost);
     IniGravar(AIni, proxy, QStringLiteral("Porta"), m_proxyPort);
     IniGravar(AIni, proxy, QStringLiteral("Usuario"), m_proxyUser);
-    IniGravar(AIni, proxy, QStringLiteral("Senha"),
-              QString::fromLatin1(StrCrypt(m_proxyPass, chaveProxy()).toUtf8().toBase64()));
+    IniGravar(AIni, proxy, QStringLiteral("Senha"), cifrarSegredo(m_proxyPass));
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
@@ -222,8 +222,16 @@ void TWebServicesConf::LerIni(QSettings &AIni)
     SETPROXYHOST(IniLerTexto(AIni, proxy, QStringLiteral("Servidor"), m_proxyHost));
     SETPROXYPORT(IniLerTexto(AIni, proxy, QStringLiteral("Porta"), m_proxyPort));
     SETPROXYUSER(IniLerTexto(AIni, proxy, QStringLiteral("Usuario"), m_proxyUser));
-    const QByteArray senha = QByteArray::fromBase64(IniLerTexto(AIni, proxy, QStringLiteral("Senha"), {}).toLatin1());
-    SETPROXYPASS(StrCrypt(QString::fromUtf8(senha), chaveProxy()));
+    const QString gravada = IniLerTexto(AIni, proxy, QStringLiteral("Senha"), {});
+    if (segredoCifrado(gravada)) {
+        SETPROXYPASS(decifrarSegredo(gravada));
+    } else {
+        // The old scrambled form is read once and written back encrypted.
+        const QByteArray senha = QByteArray::fromBase64(gravada.toLatin1());
+        SETPROXYPASS(StrCrypt(QString::fromUtf8(senha), chaveProxy()));
+        if (!gravada.isEmpty())
+            IniGravar(AIni, proxy, QStringLiteral("Senha"), cifrarSegredo(m_proxyPass));
+    }
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
