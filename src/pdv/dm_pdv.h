@@ -181,6 +181,7 @@ private:
     bool m_calculando = false;
 
     // receipt (dm_pdv_recebimento.cpp)
+    void GravarRecebimento(const TRecebimento &recebimento);
     void GravarParcelas(const TRecebimento &recebimento, const QDateTime &agora);
     TQuery *m_spEstoqueMov = nullptr;
     TQuery *m_spContaCredito = nullptr;

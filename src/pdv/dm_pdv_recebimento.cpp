@@ -5,6 +5,7 @@
 #include "core/dm_consulta_reports.h"
 #include "core/dm_global.h"
 #include "platform/connection.h"
+#include "platform/edatabaseerror.h"
 #include "platform/field.h"
 #include "platform/query.h"
 
@@ -12,6 +13,8 @@
 #include <stdexcept>
 
 namespace {
+
+constexpr int kDeadlock = 1213;
 
 const QString kCaixaFechado = QStringLiteral("Operação não permitida! \nMotivo: O caixa está fechado !");
 
@@ -95,6 +98,26 @@ void Tdm_pdv::GRAVARRECEBIMENTO(const TRecebimento &recebimento)
     if (!Aberta(q_pdv_caixa))
         throw std::runtime_error(kCaixaFechado.toStdString());
 
+    // a pending edit of the sale (the CPF for the NFC-e) is the payment screen's: written first,
+    // so that a receipt run again starts from it
+    if (q_venda->Editing())
+        q_venda->Post();
+    const bool propria = !dm_global->ZConnection1->InTransaction();
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            GravarRecebimento(recebimento);
+            return;
+        } catch (const EDatabaseError &e) {
+            // another terminal's receipt took the same stock rows in the other order and the
+            // server undid this one whole: it runs again
+            if (e.ErrorCode() != kDeadlock || !propria || tentativa == 3)
+                throw;
+        }
+    }
+}
+
+void Tdm_pdv::GravarRecebimento(const TRecebimento &recebimento)
+{
     EmTransacao([&] {
         const QDateTime agora = dm_global->DATAHORAATUAL();
         TQuery *terminal = dm_global->q_sessao_terminal;

@@ -153,6 +153,27 @@ TEST_F(DmPdvRecebimentoTest, FailingStockRoutineWritesNothingAndLeavesTheSaleOpe
     EXPECT_EQ(contar(QStringLiteral("fin_lancamento")), 1);
 }
 
+// Another terminal's receipt deadlocks this one once: the server undid it whole, so it runs again
+// and every row is there exactly once.
+TEST_F(DmPdvRecebimentoTest, ReceiptUndoneByADeadlockRunsAgain)
+{
+    novaVenda({{10, 5}});
+    pagar({{1, "01", "100", 1}});
+    db().exec(QStringLiteral(
+        "CREATE TRIGGER tg_deadlock BEFORE INSERT ON fin_caixa FOR EACH ROW BEGIN "
+        "SET @qz_deadlocks = nvl(@qz_deadlocks, 0) + 1; "
+        "IF @qz_deadlocks = 1 THEN SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
+        "MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'; END IF; END"));
+    receber("87.50", "100.00", "12.50");
+    EXPECT_EQ(contar(QStringLiteral("fin_lancamento")), 1);
+    EXPECT_EQ(contar(QStringLiteral("fin_caixa")), 1);
+    EXPECT_EQ(contar(QStringLiteral("fin_lancamentocaixa")), 1);
+    EXPECT_EQ(contar(QStringLiteral("produto_deposito_hist")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CAST(saldoestoque AS CHAR) FROM produto_deposito WHERE idproduto = 10")).toString(),
+              "15.0000");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT idstatusmovimento FROM movimento")).toInt(), 6);
+}
+
 TEST_F(DmPdvRecebimentoTest, SectorThatKeepsStockWritesNoMovement)
 {
     db().exec(QStringLiteral("UPDATE pdv_setor SET baixarestoquevenda = 0"));
