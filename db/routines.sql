@@ -328,19 +328,27 @@ BEGIN
   END IF;
 END//
 
--- Payables of a document: 1 creates one instalment per planned payment, 2 removes the open ones.
+-- Payables of a document: 1 creates one instalment per planned payment (movimento_pagto) unless
+-- the document already has its payables (a received sale's own receivables do not count); 2 undoes
+-- them: settled ones are reopened and their cash rows reversed, then the open ones are removed.
+-- A settlement whose cash rows also paid instalments of another document is not undone here:
+-- undoing it would reopen the other document's instalments too.
 CREATE PROCEDURE sp_mov_geracontaspagar(pidmovimento INT, pidusuario INT, pgeracancela INT)
 MODIFIES SQL DATA
 BEGIN
   DECLARE vfim INT DEFAULT 0;
   DECLARE vqtde INT DEFAULT 0;
+  DECLARE vlanc INT;
+  DECLARE cbaixadas CURSOR FOR
+    SELECT idfin_lancamento FROM fin_lancamento
+     WHERE idmovimento = pidmovimento AND operacao = 'CP' AND status = 1 ORDER BY idfin_lancamento;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET vfim = 1;
 
   IF NOT EXISTS (SELECT 1 FROM movimento WHERE idmovimento = pidmovimento) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Movimento não encontrado para a geração do financeiro.';
   END IF;
   IF pgeracancela = 1 THEN
-    IF NOT EXISTS (SELECT 1 FROM fin_lancamento WHERE idmovimento = pidmovimento AND status <> 2) THEN
+    IF NOT EXISTS (SELECT 1 FROM fin_lancamento WHERE idmovimento = pidmovimento AND operacao = 'CP' AND status <> 2) THEN
       SELECT COUNT(*) INTO vqtde FROM movimento_pagto WHERE idmovimento = pidmovimento;
       INSERT INTO fin_lancamento (idempresa, operacao, iddocumento, iddocumentofinanceiro, idcentro_custo,
           idfin_contagerencial, idmovimento, idmovimento_pagto, dtcadastro, idusuariocad, numerodoc, idpessoa,
@@ -357,9 +365,25 @@ BEGIN
        ORDER BY p.numparcela, p.dtvencimento, p.idmovimento_pagto;
     END IF;
   ELSE
-    IF EXISTS (SELECT 1 FROM fin_lancamento WHERE idmovimento = pidmovimento AND status = 1) THEN
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Existem parcelas baixadas neste documento. Estorne as baixas antes de cancelar.';
+    IF EXISTS (SELECT 1 FROM fin_lancamento l
+                 JOIN fin_lancamentocaixa lc ON lc.idfin_lancamento = l.idfin_lancamento
+                 JOIN fin_caixa c ON c.idfin_caixa = lc.idfin_caixa AND c.estornado = 0
+                 JOIN fin_lancamentocaixa lo ON lo.idfin_caixa = lc.idfin_caixa
+                 JOIN fin_lancamento o ON o.idfin_lancamento = lo.idfin_lancamento
+                WHERE l.idmovimento = pidmovimento AND l.operacao = 'CP' AND l.status = 1
+                  AND nvl(o.idmovimento, 0) <> pidmovimento) THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Existem parcelas deste documento baixadas junto com parcelas de outros documentos. Estorne essas baixas antes de cancelar.';
     END IF;
+    OPEN cbaixadas;
+    baixadas: LOOP
+      FETCH cbaixadas INTO vlanc;
+      IF vfim = 1 THEN LEAVE baixadas; END IF;
+      -- an earlier call may have reopened it already (settled by the same cash rows)
+      IF EXISTS (SELECT 1 FROM fin_lancamento WHERE idfin_lancamento = vlanc AND status = 1) THEN
+        CALL sp_lanc_cancelabaixa(vlanc, pidusuario);
+      END IF;
+    END LOOP;
+    CLOSE cbaixadas;
     DELETE FROM fin_lancamento WHERE idmovimento = pidmovimento AND status = 0 AND operacao = 'CP';
   END IF;
 END//
@@ -473,7 +497,9 @@ MODIFIES SQL DATA
 BEGIN
   DECLARE vseq INT DEFAULT NULL;
   DECLARE vfim INT DEFAULT 0;
+  DECLARE vrepetido INT DEFAULT 0;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET vfim = 1;
+  DECLARE CONTINUE HANDLER FOR 1062 SET vrepetido = 1;
   IF pambiente = 1 THEN
     SELECT nvl(nfce_sequencia, 0) INTO vseq FROM empresa_parametro WHERE idempresa = pidempresa FOR UPDATE;
   ELSE
@@ -482,19 +508,18 @@ BEGIN
   IF vfim = 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Parâmetros da empresa não encontrados para a numeração da NFC-e.';
   END IF;
-  SET vseq = vseq + 1;
-  -- numbers already handed out (a sequence set back by hand) are skipped
-  WHILE EXISTS (SELECT 1 FROM nf_sequencia WHERE idempresa = pidempresa AND ambiente = pambiente
-                   AND serie = nvl(pserie, 0) AND numero = vseq) DO
-    SET vseq = vseq + 1;
-  END WHILE;
+  -- numbers already handed out (a sequence set back by hand) are skipped: the key refuses them
+  numerar: LOOP
+    SET vseq = vseq + 1, vrepetido = 0;
+    INSERT INTO nf_sequencia (idempresa, ambiente, serie, numero, lote, idmovimento, dtcadastro)
+    VALUES (pidempresa, pambiente, nvl(pserie, 0), vseq, plote, pidmovimento, sysdate());
+    IF vrepetido = 0 THEN LEAVE numerar; END IF;
+  END LOOP;
   IF pambiente = 1 THEN
     UPDATE empresa_parametro SET nfce_sequencia = vseq WHERE idempresa = pidempresa;
   ELSE
     UPDATE empresa_parametro SET nfce_sequenciah = vseq WHERE idempresa = pidempresa;
   END IF;
-  INSERT INTO nf_sequencia (idempresa, ambiente, serie, numero, lote, idmovimento, dtcadastro)
-  VALUES (pidempresa, pambiente, nvl(pserie, 0), vseq, plote, pidmovimento, sysdate());
   IF pidmovimento IS NOT NULL THEN
     UPDATE movimento SET nrodocumento = vseq, serie = pserie, lotenf = plote WHERE idmovimento = pidmovimento;
   END IF;

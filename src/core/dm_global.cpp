@@ -147,24 +147,36 @@ Tdm_global::Tdm_global(QObject *parent) : QObject(parent)
     IniciarProcesso = [](const QString &programa, const QStringList &argumentos) {
         return QProcess::startDetached(programa, argumentos);
     };
-    OpenPictureDialog1 = new QFileDialog;
-    OpenPictureDialog1->setObjectName(QStringLiteral("OpenPictureDialog1"));
-    OpenPictureDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    OpenPictureDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenPictureDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenPictureDialog1->setNameFilter(QStringLiteral("Jpeg (*.jpeg *.jpg)"));
-    SaveDialog1 = new QFileDialog;
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setNameFilters({QStringLiteral("Todos (*.*)"), QStringLiteral("XML (*.xml)"),
-                                 QStringLiteral("HTML (*.html)"), QStringLiteral("Texto (*.txt)")});
+}
+
+QFileDialog *Tdm_global::OpenPictureDialog1()
+{
+    if (!m_openPictureDialog) {
+        m_openPictureDialog = std::make_unique<QFileDialog>();
+        m_openPictureDialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
+        m_openPictureDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_openPictureDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_openPictureDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openPictureDialog->setNameFilter(QStringLiteral("Jpeg (*.jpeg *.jpg)"));
+    }
+    return m_openPictureDialog.get();
+}
+
+QFileDialog *Tdm_global::SaveDialog1()
+{
+    if (!m_saveDialog) {
+        m_saveDialog = std::make_unique<QFileDialog>();
+        m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
+        m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_saveDialog->setNameFilters({QStringLiteral("Todos (*.*)"), QStringLiteral("XML (*.xml)"),
+                                      QStringLiteral("HTML (*.html)"), QStringLiteral("Texto (*.txt)")});
+    }
+    return m_saveDialog.get();
 }
 
 Tdm_global::~Tdm_global()
 {
-    delete OpenPictureDialog1;
-    delete SaveDialog1;
     if (TConnection::Default() == ZConnection1)
         TConnection::SetDefault(nullptr);
     if (dm_global == this)
@@ -533,9 +545,10 @@ void Tdm_global::REFRESHFISCAL()
 
 void Tdm_global::CARREGAARQUIVOIMAGEM(TDataSet *dataset, const QString &campo)
 {
-    if (TModalRunner::ShowModal(OpenPictureDialog1) != mrOk || OpenPictureDialog1->selectedFiles().isEmpty())
+    QFileDialog *dialogo = OpenPictureDialog1();
+    if (TModalRunner::ShowModal(dialogo) != mrOk || dialogo->selectedFiles().isEmpty())
         return;
-    const QString arquivo = OpenPictureDialog1->selectedFiles().constFirst();
+    const QString arquivo = dialogo->selectedFiles().constFirst();
     if (!QFileInfo(arquivo).isFile())
         throw std::runtime_error("Arquivo Inválido !");
     dataset->Edit();

@@ -1,6 +1,7 @@
 #pragma once
 // The session module: the one database connection, the login, the session ids and queries,
 // the terminal's settings file "config.ini" and the small database services every area uses.
+#include <memory>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -35,9 +36,9 @@ public:
     TDataSource *ds_sessao_empresa;
     TDataSource *ds_sessao_terminal;
     // Picture chooser of CARREGAARQUIVOIMAGEM and the shared save dialog for text and XML files;
-    // both are shown through the modal runner.
-    QFileDialog *OpenPictureDialog1;
-    QFileDialog *SaveDialog1;
+    // both are shown through the modal runner and built on first use (start-up stays short).
+    QFileDialog *OpenPictureDialog1();
+    QFileDialog *SaveDialog1();
 
     // ---- session (all 0 at creation)
     int PIDEMPRESA = 0;
@@ -108,6 +109,8 @@ public:
     void q_sessao_usuarioAfterOpen(TDataSet &ds);
 
 private:
+    std::unique_ptr<QFileDialog> m_openPictureDialog;
+    std::unique_ptr<QFileDialog> m_saveDialog;
     // The database password of the first start: a deployment setting.
     static QString SenhaBancoPadrao();
     void COMPLETARCONFIG();

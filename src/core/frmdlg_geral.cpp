@@ -1,6 +1,7 @@
 #include "core/frmdlg_geral.h"
 
 #include "core/dm_consulta_reports.h"
+#include "core/dm_controle.h"
 #include "core/dm_global.h"
 #include "core/funcoes.h"
 #include "platform/connection.h"
@@ -471,7 +472,8 @@ Tfrmdlg_geral::Tfrmdlg_geral(QWidget *parent) : QDialog(parent)
     connect(edtcli_tel, &QLineEdit::editingFinished, this, TEventGuard::Wrap([this] { BUSCACLIENTETEL(); }));
     connect(bt_cliente27, &QToolButton::clicked, this, TEventGuard::Wrap([this] {
         int idpessoa = 0;
-        if (EscolherPessoa && EscolherPessoa(this, idpessoa))
+        const bool escolheu = EscolherPessoa ? EscolherPessoa(this, idpessoa) : EscolherPessoaNaJanela(idpessoa);
+        if (escolheu)
             BUSCACLIENTEID(idpessoa);
     }));
     connect(lbl14_listar, &QLabel::linkActivated, this, TEventGuard::Wrap([this] {
@@ -722,6 +724,21 @@ void Tfrmdlg_geral::BUSCACLIENTETEL()
         edtcli_nome->setText(q->FieldByName(QStringLiteral("nomefantasia")).AsString());
     }
     q->Close();
+}
+
+// The person picker of the window hub (code 26); the hub says so when the window is not there.
+bool Tfrmdlg_geral::EscolherPessoaNaJanela(int &idpessoa)
+{
+    if (!dm_controle) {
+        Tdm_controle::NAODISPONIVEL(26);
+        return false;
+    }
+    QString chave, texto;
+    if (!dm_controle->ABRIRJANELA2(26, true, QString(), chave, texto))
+        return false;
+    bool ok = false;
+    idpessoa = chave.toInt(&ok);
+    return ok && idpessoa > 0;
 }
 
 void Tfrmdlg_geral::BUSCACLIENTEID(int idpessoa)

@@ -157,6 +157,7 @@ public:
     // Fill page 12 from a phone number (the phone field) or from a person id.
     void BUSCACLIENTETEL();
     void BUSCACLIENTEID(int idpessoa);
+    bool EscolherPessoaNaJanela(int &idpessoa);
     // Page 16: total = value x people.
     void edt16_qtdeChange();
     // One tick of each countdown (the timers call them every second).

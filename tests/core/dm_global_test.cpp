@@ -391,10 +391,10 @@ TEST_F(SessaoTest, PictureIntoBlobFieldUpTo230Pixels)
     QString escolhido;
     auto escolher = [&] {
         answerer->OnModal([&](QWidget *w) {
-            EXPECT_EQ(w, dm_global->OpenPictureDialog1);
+            EXPECT_EQ(w, dm_global->OpenPictureDialog1());
             if (escolhido.isEmpty())
                 return int(mrCancel);
-            dm_global->OpenPictureDialog1->selectFile(escolhido);
+            dm_global->OpenPictureDialog1()->selectFile(escolhido);
             return int(mrOk);
         });
     };

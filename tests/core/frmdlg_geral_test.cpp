@@ -412,6 +412,13 @@ TEST_F(DlgGeralTest, ClientPageFindsThePersonByPhoneDigits)
     EXPECT_TRUE(d.frm.edtcli_nome->text().isEmpty());
     EXPECT_TRUE(venda.FieldByName("idpessoa").IsNull());
 
+    // Without the persons window the hub says so: the click is never silent.
+    d.frm.bt_cliente27->click();
+    ASSERT_EQ(answerer->Shown().size(), 1);
+    EXPECT_TRUE(answerer->Shown().first().contains(QStringLiteral("(código 26)")));
+    EXPECT_TRUE(venda.FieldByName("idpessoa").IsNull());
+    answerer->ClearShown();
+
     // The person picker fills the page from the chosen person.
     Tfrmdlg_geral::EscolherPessoa = [](QWidget *, int &id) {
         id = 6;

@@ -189,11 +189,57 @@ TEST_F(RoutinesTest, PayablesCreatedOnceAndUndoneWhileOpen)
                    "FROM fin_lancamento WHERE idmovimento=800"),
               "CP1/2=60.0000@2026-01-10p9c3g4s0,CP2/2=40.0000@2026-02-10p9c3g4s0");
 
-    db().exec("UPDATE fin_lancamento SET status=1 WHERE numparcela=1");
-    EXPECT_FALSE(callError("call sp_mov_geracontaspagar(800, 5, 2)").isEmpty());
     db().exec("UPDATE fin_lancamento SET status=0");
     call("call sp_mov_geracontaspagar(?, ?, ?)", {800, 5, 2});
     EXPECT_EQ(integer("SELECT COUNT(*) FROM fin_lancamento WHERE idmovimento=800"), 0);
+}
+
+// Undo of settled payables: the settlement is undone (instalment reopened, cash row reversed)
+// and the payables removed; a cash row that also paid another document's instalment refuses.
+TEST_F(RoutinesTest, PayablesUndoReversesTheirSettlements)
+{
+    db().exec("INSERT INTO movimento (idmovimento, idempresa, iddocumento, idpessoa) VALUES (800, 1, 15, 9), (801, 1, 15, 9)");
+    db().exec("INSERT INTO movimento_pagto (idmovimento, valor, idfin_formapagto, numparcela) VALUES "
+              "(800, 60, 2, 1), (800, 40, 2, 2), (801, 25, 2, 1)");
+    call("call sp_mov_geracontaspagar(?, ?, ?)", {800, 5, 1});
+    call("call sp_mov_geracontaspagar(?, ?, ?)", {801, 5, 1});
+    const int p1 = integer("SELECT idfin_lancamento FROM fin_lancamento WHERE idmovimento=800 AND numparcela=1");
+    const int outro = integer("SELECT idfin_lancamento FROM fin_lancamento WHERE idmovimento=801");
+    // instalment 1 of 800 and the one of 801 paid by one cash row
+    db().exec(QStringLiteral("UPDATE fin_lancamento SET status=1, valorpago=valor WHERE idfin_lancamento IN (%1, %2)").arg(p1).arg(outro));
+    db().exec("INSERT INTO fin_caixa (idfin_caixa, idempresa, idfin_operacaocaixa, idfin_formapagto, valor, historico) "
+              "VALUES (900, 1, 2, 2, -85, 'PAGAMENTO')");
+    db().exec(QStringLiteral("INSERT INTO fin_lancamentocaixa VALUES (900, %1), (900, %2)").arg(p1).arg(outro));
+
+    EXPECT_TRUE(callError("call sp_mov_geracontaspagar(800, 5, 2)").contains(QStringLiteral("outros documentos")));
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM fin_lancamento WHERE idmovimento=800"), 2);
+    EXPECT_EQ(integer("SELECT estornado FROM fin_caixa WHERE idfin_caixa=900"), 0);
+
+    // paid alone: undone
+    db().exec(QStringLiteral("DELETE FROM fin_lancamentocaixa WHERE idfin_lancamento=%1").arg(outro));
+    call("call sp_mov_geracontaspagar(?, ?, ?)", {800, 5, 2});
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM fin_lancamento WHERE idmovimento=800"), 0);
+    EXPECT_EQ(integer("SELECT estornado FROM fin_caixa WHERE idfin_caixa=900"), 1);
+    EXPECT_EQ(text("SELECT CONCAT(valor, '|', idfin_operacaocaixa) FROM fin_caixa WHERE idfin_caixa_estornado=900"),
+              "85.0000|4");
+    EXPECT_EQ(integer(QStringLiteral("SELECT status FROM fin_lancamento WHERE idfin_lancamento=%1").arg(outro)), 1);
+}
+
+// A received sale has its own receivables: a refund (1) still creates the payables of its planned
+// payments, and undoing them (2) leaves the receivables alone.
+TEST_F(RoutinesTest, RefundOfAReceivedSaleIsCreatedAndUndone)
+{
+    db().exec("INSERT INTO movimento (idmovimento, idempresa, iddocumento, idpessoa, idstatusmovimento, total) "
+              "VALUES (810, 1, 4, 9, 6, 87.5)");
+    db().exec("INSERT INTO fin_lancamento (idempresa, operacao, idmovimento, idfin_formapagto, status, valor) "
+              "VALUES (1, 'CR', 810, 1, 1, 87.5)");
+    db().exec("INSERT INTO movimento_pagto (idmovimento, valor, idfin_formapagto, numparcela) VALUES (810, 87.5, 1, 1)");
+    call("call sp_mov_geracontaspagar(?, ?, ?)", {810, 5, 1});
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(CONCAT(operacao, '=', valor, 's', status) ORDER BY operacao) FROM fin_lancamento "
+                   "WHERE idmovimento=810"),
+              "CP=87.5000s0,CR=87.5000s1");
+    call("call sp_mov_geracontaspagar(?, ?, ?)", {810, 5, 2});
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(operacao) FROM fin_lancamento WHERE idmovimento=810"), "CR");
 }
 
 TEST_F(RoutinesTest, StoreCreditKeepsHistory)
