@@ -3,7 +3,7 @@
 #include "core/dm_global.h"
 #include "core/frmstatus.h"
 #include "core/funcoes.h"
-#include "dfe/componente/qzdfedanfereport.h"
+#include "dfe/componente/qzdanfelink.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "platform/inifile.h"
@@ -383,12 +383,12 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
     arq.SETPATHSALVAR(m_pathSalvarBase);
     arq.SETPATHSALVAR(arq.GetPathNFe());
 
-    if (TQzDFeDANFeReport *danfe = QzNFe1.DANFE()) {
-        danfe->TipoDANFE = TqzTipoImpressao(qBound(0, lerInt("DANFE", "Tipo", 0) + 1, int(tiMsgEletronica)));
+    if (TQzDANFeLink *danfe = QzNFe1.DANFE()) {
+        danfe->SETTIPODANFE(TqzTipoImpressao(qBound(0, lerInt("DANFE", "Tipo", 0) + 1, int(tiMsgEletronica))));
         const QString logo = lerStr("DANFE", "LogoMarca");
         QFile arquivoLogo(logo);
-        danfe->Logo = !logo.isEmpty() && arquivoLogo.open(QIODevice::ReadOnly) ? QString::fromLatin1(arquivoLogo.readAll().toBase64())
-                                                                                 : logo;
+        danfe->SETLOGO(!logo.isEmpty() && arquivoLogo.open(QIODevice::ReadOnly) ? QString::fromLatin1(arquivoLogo.readAll().toBase64())
+                                                                                  : logo);
         danfe->SETPATHPDF(arq.PathSalvar());
         danfe->SETMARGEMDIREITA(7);
         danfe->SETMARGEMESQUERDA(7);

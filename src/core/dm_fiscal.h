@@ -14,7 +14,7 @@
 
 class TfrmStatus;
 class TQuery;
-class TQzDFeDANFeReport;
+class TQzDANFeLink;
 class TUpdateSQL;
 class TDataSet;
 
@@ -28,9 +28,9 @@ public:
     TQzPosPrinter QzPosPrinter1;
     // The receipt printers of the DANFE module; they register here when that module is part of
     // the program (not owned).
-    TQzDFeDANFeReport *QzNFeDANFCeFortes1 = nullptr;
-    TQzDFeDANFeReport *QzNFeDANFeESCPOS1 = nullptr;
-    TQzDFeDANFeReport *QzNFeDANFCeFortesA41 = nullptr;
+    TQzDANFeLink *QzNFeDANFCeFortes1 = nullptr;
+    TQzDANFeLink *QzNFeDANFeESCPOS1 = nullptr;
+    TQzDANFeLink *QzNFeDANFCeFortesA41 = nullptr;
 
     TQuery *q_venda;
     TUpdateSQL *upd_venda;

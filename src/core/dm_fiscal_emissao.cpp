@@ -6,7 +6,7 @@
 #include "core/dm_global.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
-#include "dfe/componente/qzdfedanfereport.h"
+#include "dfe/componente/qzdanfelink.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/webservices/nfeconsulta.h"
 #include "dfe/webservices/nfeenvevento.h"
@@ -151,7 +151,7 @@ void Tdm_fiscal::abrirGaveta()
 {
     if (TIniFile(dm_global->FILECONFIG).ReadInteger(QStringLiteral("Gaveta"), QStringLiteral("Ativo"), 0) != 1)
         return;
-    TQzDFeDANFeReport *danfe = QzNFe1.DANFE();
+    TQzDANFeLink *danfe = QzNFe1.DANFE();
     if (danfe && danfe == QzNFeDANFeESCPOS1 && danfe->TemGaveta())
         danfe->ABRIRGAVETA(1);
     else {
@@ -211,7 +211,7 @@ bool Tdm_fiscal::GERARXMLENVIARNOTA(int pidmovimento, const QString &CPFCNPJ, bo
         numeracao = numerar();
         numerado = true;
         if (QzNFeDANFCeFortes1)
-            QzNFeDANFCeFortes1->MostraPreview = ImpressaoView;
+            QzNFeDANFCeFortes1->SetMostraPreview(ImpressaoView);
         ALIMENTARNFCE(numeracao.serie, numeracao.numero, CPFCNPJ, Contigencia, MotivoContig);
         assinarGravarRecarregar();
         preencherEmitente(*dm_global->q_sessao_empresa);
@@ -253,7 +253,7 @@ void Tdm_fiscal::GERAXMLOFFLINEERROR(int pidmovimento, const QString &CPFCNPJ, b
         numeracao = numerar();
         numerado = true;
         if (QzNFeDANFCeFortes1)
-            QzNFeDANFCeFortes1->MostraPreview = ImpressaoView;
+            QzNFeDANFCeFortes1->SetMostraPreview(ImpressaoView);
         QzNFe1.NotasFiscais().Clear();
         ALIMENTARNFCE(numeracao.serie, numeracao.numero, CPFCNPJ, true, QStringLiteral("Serviço Inoperante"));
         assinarGravarRecarregar();
@@ -300,7 +300,7 @@ void Tdm_fiscal::REENVIARXMLNOTA(int pidmovimento, bool Impressao, bool Impressa
     try {
         QzNFe1.Configuracoes().WebServices().Visualizar = false;
         if (QzNFeDANFCeFortes1)
-            QzNFeDANFCeFortes1->MostraPreview = ImpressaoView;
+            QzNFeDANFCeFortes1->SetMostraPreview(ImpressaoView);
         TWebServices &ws = QzNFe1.WebServices();
         ws.Enviar().Clear();
         ws.Retorno().Clear();
@@ -417,7 +417,7 @@ void Tdm_fiscal::IMPRIMIRDANFCE(const QString &SXML, bool ImpressaoView)
     if (QzNFe1.DANFE() && QzNFe1.DANFE() == QzNFeDANFeESCPOS1)
         PREPARARIMPRESSAO();
     if (QzNFeDANFCeFortes1)
-        QzNFeDANFCeFortes1->MostraPreview = ImpressaoView;
+        QzNFeDANFCeFortes1->SetMostraPreview(ImpressaoView);
     QzNFe1.NotasFiscais().Clear();
     QzNFe1.NotasFiscais().LOADFROMSTRING(SXML);
     QzNFe1.NotasFiscais().IMPRIMIR();

@@ -2,7 +2,7 @@
 // authority over mutual TLS; the authority checks envelope, action, schema and signature.
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
-#include "dfe/componente/qzdfedanfereport.h"
+#include "danfe/qzdfedanfereport.h"
 #include "dfe/componente/qznfe.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/webservices/nfeenvevento.h"

@@ -1,7 +1,7 @@
 #include "dfe/componente/notafiscal.h"
 
 #include "dfe/componente/notasfiscais.h"
-#include "dfe/componente/qzdfedanfereport.h"
+#include "dfe/componente/qzdanfelink.h"
 #include "dfe/componente/qznfe.h"
 #include "dfe/componente/regrasnegocionfe.h"
 #include "nfe/comum/auxiliar.h"
@@ -50,8 +50,8 @@ NotaFiscal::NotaFiscal(TNotasFiscais *AOwner)
     m_nfe->Ide->verProc = QStringLiteral("QzNFe");
     m_nfe->Ide->tpAmb = conf.WebServices().Ambiente;
     m_nfe->Ide->tpEmis = conf.Geral().FormaEmissao;
-    if (const TQzDFeDANFeReport *danfe = AOwner->QzNFe()->DANFE())
-        m_nfe->Ide->tpImp = danfe->TipoDANFE;
+    if (const TQzDANFeLink *danfe = AOwner->QzNFe()->DANFE())
+        m_nfe->Ide->tpImp = danfe->TipoDANFE();
     m_nfe->Emit->EnderEmit->xPais = QStringLiteral("BRASIL");
     m_nfe->Emit->EnderEmit->cPais = 1058;
     m_nfe->Emit->EnderEmit->nro = QStringLiteral("SEM NUMERO");
@@ -63,7 +63,7 @@ NotaFiscal::~NotaFiscal() = default;
 
 void NotaFiscal::IMPRIMIR()
 {
-    TQzDFeDANFeReport *danfe = qzNFe().DANFE();
+    TQzDANFeLink *danfe = qzNFe().DANFE();
     if (!danfe)
         throw EQzNFeException(QStringLiteral("Componente DA") + MODELODFTOPREFIXO(m_configuracoes->Geral().ModeloDF())
                               + QStringLiteral(" não associado."));

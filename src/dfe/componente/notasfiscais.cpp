@@ -1,7 +1,7 @@
 #include "dfe/componente/notasfiscais.h"
 
 #include "dfe/componente/notafiscal.h"
-#include "dfe/componente/qzdfedanfereport.h"
+#include "dfe/componente/qzdanfelink.h"
 #include "dfe/componente/qznfe.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "nfe/xml/nfer.h"

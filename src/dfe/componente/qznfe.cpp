@@ -3,14 +3,16 @@
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
-#include "dfe/componente/qzdfedanfereport.h"
+#include "dfe/componente/qzdanfelink.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/webservices/nfeconsulta.h"
 #include "dfe/webservices/nfeenvevento.h"
 #include "dfe/webservices/nferecepcao.h"
 #include "dfe/webservices/nferetrecepcao.h"
 #include "dfe/webservices/webservices.h"
+#include "nfe/comum/eqzdfeexception.h"
 #include "nfe/mensagens/eventonfe.h"
+#include "nfe/mensagens/inutnfe.h"
 #include "nfe/modelo/nfe.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 TQzNFe::TQzNFe()
     : m_notasFiscais(std::make_unique<TNotasFiscais>(this)),
       m_eventoNFe(std::make_unique<TEventoNFe>()),
+      m_inutNFe(std::make_unique<TinutNFe>()),
       m_webServices(std::make_unique<TWebServices>(this))
 {
 }
@@ -28,11 +31,11 @@ TQzNFe::~TQzNFe()
         m_danfe->SETFISCALNFE(nullptr);
 }
 
-void TQzNFe::SETDANFE(TQzDFeDANFeReport *AValue)
+void TQzNFe::SETDANFE(TQzDANFeLink *AValue)
 {
     if (m_danfe == AValue)
         return;
-    TQzDFeDANFeReport *anterior = m_danfe;
+    TQzDANFeLink *anterior = m_danfe;
     m_danfe = AValue;
     if (anterior)
         anterior->SETFISCALNFE(nullptr);
@@ -40,10 +43,13 @@ void TQzNFe::SETDANFE(TQzDFeDANFeReport *AValue)
         AValue->SETFISCALNFE(this);
 }
 
-TQzDFeDANFeReport &TQzNFe::danfeObrigatorio()
+TQzDANFeLink &TQzNFe::danfeObrigatorio()
 {
-    if (!m_danfe)
+    if (!m_danfe) {
         GERAREXCEPTION(QStringLiteral("Componente DANFE não associado."));
+        // A log handler may take the error; there is still nothing to print with.
+        throw EQzNFeException(QStringLiteral("Componente DANFE não associado."));
+    }
     return *m_danfe;
 }
 

@@ -14,7 +14,8 @@
 class TEventoNFe;
 class TNFe;
 class TNotasFiscais;
-class TQzDFeDANFeReport;
+class TQzDANFeLink;
+class TinutNFe;
 class TWebServices;
 
 class TQzNFe : public TQzDFe {
@@ -25,11 +26,12 @@ public:
     TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TQzDFe::Configuracoes()); }
     TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
     TEventoNFe &EventoNFe() { return *m_eventoNFe; }
+    TinutNFe &InutNFe() { return *m_inutNFe; }
     TWebServices &WebServices() { return *m_webServices; }
 
     // The linked DANFE printer (not owned); linking tells the printer its component.
-    TQzDFeDANFeReport *DANFE() const { return m_danfe; }
-    void SETDANFE(TQzDFeDANFeReport *AValue);
+    TQzDANFeLink *DANFE() const { return m_danfe; }
+    void SETDANFE(TQzDANFeLink *AValue);
 
     QString GETNOMEMODELODFE() override;
     QString GETNAMESPACEURI() override;
@@ -71,10 +73,11 @@ protected:
 
 private:
     TQRCodeNFCe::TLerUrl lerUrlNFCe();
-    TQzDFeDANFeReport &danfeObrigatorio();
+    TQzDANFeLink &danfeObrigatorio();
 
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
     std::unique_ptr<TEventoNFe> m_eventoNFe;
+    std::unique_ptr<TinutNFe> m_inutNFe;
     std::unique_ptr<TWebServices> m_webServices;
-    TQzDFeDANFeReport *m_danfe = nullptr;
+    TQzDANFeLink *m_danfe = nullptr;
 };

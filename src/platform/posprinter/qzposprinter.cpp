@@ -364,7 +364,24 @@ QString QzPosPaginaCodigoNome(TQzPosPaginaCodigo pagina)
 }
 
 TQzPosPrinter::TQzPosPrinter() = default;
-TQzPosPrinter::~TQzPosPrinter() = default;
+
+TQzPosPrinter::~TQzPosPrinter()
+{
+    auto avisos = std::move(m_avisos);
+    for (auto &a : avisos)
+        a.second();
+}
+
+void TQzPosPrinter::AoDestruir(const void *dono, std::function<void()> aviso)
+{
+    RemoverAoDestruir(dono);
+    m_avisos.emplace_back(dono, std::move(aviso));
+}
+
+void TQzPosPrinter::RemoverAoDestruir(const void *dono)
+{
+    std::erase_if(m_avisos, [dono](const auto &a) { return a.first == dono; });
+}
 
 int TQzPosPrinter::ColunasFonteCondensada() const
 {

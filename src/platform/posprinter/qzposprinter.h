@@ -22,6 +22,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 struct TQzConfigQRCode {
     int Tipo = 2;          // model 1 or 2
     int LarguraModulo = 4; // dots per module, 1 to 16
@@ -43,7 +47,7 @@ struct TQzConfigGaveta {
 class TQzPosPrinter {
 public:
     TQzPosPrinter();
-    ~TQzPosPrinter();
+    virtual ~TQzPosPrinter();
     TQzPosPrinter(const TQzPosPrinter &) = delete;
     TQzPosPrinter &operator=(const TQzPosPrinter &) = delete;
 
@@ -63,10 +67,10 @@ public:
     QString Porta() const { return m_device.Porta(); }
     void SetPorta(const QString &porta) { m_device.SetPorta(porta); }
 
-    bool Ativo() const { return m_device.Ativo(); }
+    virtual bool Ativo() const { return m_device.Ativo(); }
     void SetAtivo(bool ativo) { ativo ? Ativar() : Desativar(); }
-    void Ativar();
-    void Desativar() { m_device.Desativar(); }
+    virtual void Ativar();
+    virtual void Desativar() { m_device.Desativar(); }
 
     int ColunasFonteNormal() const { return Colunas; }
     int ColunasFonteExpandida() const { return Colunas / 2; }
@@ -81,7 +85,7 @@ public:
 
     // Prints the text, or the buffer when the text is empty, as one request; copies below 1
     // send nothing. The buffer is emptied in every case.
-    void Imprimir(const QString &texto = QString(), bool pulaLinha = false, bool decodificarTags = true,
+    virtual void Imprimir(const QString &texto = QString(), bool pulaLinha = false, bool decodificarTags = true,
                   bool codificarPagina = true, int copias = 1);
     // Pulses the cash drawer (1 or 2).
     void AbrirGaveta(int gaveta = 1);
@@ -89,6 +93,11 @@ public:
     // The bytes of one copy of the text, starting with the printer's initialisation.
     QByteArray GerarBytes(const QString &texto, bool decodificarTags = true, bool codificarPagina = true) const;
 
+    // Components that print through this printer are told when it is destroyed.
+    void AoDestruir(const void *dono, std::function<void()> aviso);
+    void RemoverAoDestruir(const void *dono);
+
 private:
     TQzPosDevice m_device;
+    std::vector<std::pair<const void *, std::function<void()>>> m_avisos;
 };
