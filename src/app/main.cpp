@@ -14,6 +14,7 @@
 #include "core/dm_global.h"
 #include "core/dm_reports.h"
 #include "core/frmprincipal.h"
+#include "pdv/danfespdv.h"
 #include "pdv/dialogs/perguntapagamentodialogo.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/frmprincipalpdv.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     dm_consulta_reports = new Tdm_consulta_reports(&app);
     dm_cadastro = new Tdm_cadastro(&app);
     dm_fiscal = new Tdm_fiscal(&app);
+    LIGARDANFESPDV(dm_fiscal);
     dm_controle = new Tdm_controle(&app);
     TfrmUsuario::REGISTRAR();
     Tfrmperfil_acesso::REGISTRAR();
