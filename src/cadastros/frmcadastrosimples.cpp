@@ -104,6 +104,17 @@ void TFrmCadastroSimples::Montar()
         const QByteArray nomeControle = QByteArray("edt_") + c.campo;
         const QString legenda = QString::fromUtf8(c.legenda);
         QWidget *w = nullptr;
+        // the control on its row, with the "..." button of its picker when it has one
+        auto linhaComBusca = [&](QWidget *e) {
+            if (!c.busca) {
+                f->addRow(legenda, e);
+                return;
+            }
+            auto *b = botao(pagina, (QByteArray("btBusca_") + c.campo).constData(), QStringLiteral("..."));
+            const TCampo copia = c;
+            connect(b, &QPushButton::clicked, this, TEventGuard::Wrap([this, copia] { Buscar(copia); }));
+            f->addRow(legenda, comBotao(e, b));
+        };
         switch (c.tipo) {
         case TCampo::Texto:
         case TCampo::Numero: {
@@ -111,14 +122,7 @@ void TFrmCadastroSimples::Montar()
             if (c.limite)
                 e->setMaxLength(c.limite);
             w = e;
-            if (c.busca) {
-                auto *b = botao(pagina, (QByteArray("btBusca_") + c.campo).constData(), QStringLiteral("..."));
-                const TCampo copia = c;
-                connect(b, &QPushButton::clicked, this, TEventGuard::Wrap([this, copia] { Buscar(copia); }));
-                f->addRow(legenda, comBotao(e, b));
-            } else {
-                f->addRow(legenda, e);
-            }
+            linhaComBusca(e);
             break;
         }
         case TCampo::Decimal: {
@@ -161,14 +165,7 @@ void TFrmCadastroSimples::Montar()
                 ? dm_consulta_reports->findChild<TDataSource *>(QString::fromLatin1(c.fonte)) : nullptr;
             auto *e = lista(pagina, nomeControle.constData(), ds_principal, c.campo, fonte, c.chave, c.mostra);
             w = e;
-            if (c.busca) {
-                auto *b = botao(pagina, (QByteArray("btBusca_") + c.campo).constData(), QStringLiteral("..."));
-                const TCampo copia = c;
-                connect(b, &QPushButton::clicked, this, TEventGuard::Wrap([this, copia] { Buscar(copia); }));
-                f->addRow(legenda, comBotao(e, b));
-            } else {
-                f->addRow(legenda, e);
-            }
+            linhaComBusca(e);
             break;
         }
         }

@@ -31,14 +31,6 @@ protected:
         f.reset();
         UsuarioTest::TearDown();
     }
-    QStringList Mensagens() const
-    {
-        QStringList m;
-        for (const QString &t : answerer->Shown())
-            if (!t.startsWith(QLatin1String("[modal]")))
-                m << t;
-        return m;
-    }
     TField &Campo(const char *nome) { return f->Principal()->FieldByName(QLatin1String(nome)); }
     int Contar(const QString &sql) { return db().scalar(sql).toInt(); }
     // The "Cadastro localizado!" list: the heading shown and the answer ("Abrir Ficha" or "Fechar").

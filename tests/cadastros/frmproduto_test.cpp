@@ -41,15 +41,6 @@ protected:
         UsuarioTest::TearDown();
     }
 
-    // The texts shown, without the modal windows that were opened.
-    QStringList Mensagens() const
-    {
-        QStringList m;
-        for (const QString &t : answerer->Shown())
-            if (!t.startsWith(QLatin1String("[modal]")))
-                m << t;
-        return m;
-    }
     TField &Campo(const char *nome) { return f->Principal()->FieldByName(QLatin1String(nome)); }
     int Contar(const QString &sql) { return db().scalar(sql).toInt(); }
 

@@ -25,6 +25,16 @@ protected:
         CadastroTest::TearDown();
     }
 
+    // The texts shown, without the modal windows that were opened.
+    QStringList Mensagens() const
+    {
+        QStringList m;
+        for (const QString &t : answerer->Shown())
+            if (!t.startsWith(QLatin1String("[modal]")))
+                m << t;
+        return m;
+    }
+
     static void Digitar(TDBEdit *e, const QString &texto)
     {
         e->setText(texto);
