@@ -184,6 +184,34 @@ void TCurrencyEdit::SetValue(std::optional<qint64> scaled)
         emit ValueChanged();
 }
 
+namespace {
+// 10^(4 - decimals): from the edit's scale to the money type's four places.
+qint64 FatorMoeda(int decimals)
+{
+    qint64 f = 1;
+    for (int i = decimals; i < 4; ++i)
+        f *= 10;
+    return f;
+}
+} // namespace
+
+Currency TCurrencyEdit::Money() const
+{
+    if (!m_value)
+        return Currency();
+    if (m_decimals <= 4)
+        return Currency::FromRaw(*m_value * FatorMoeda(m_decimals));
+    return Currency::FromString(ToDecimalText(*m_value, m_decimals));
+}
+
+void TCurrencyEdit::SetMoney(Currency value)
+{
+    if (m_decimals <= 4)
+        SetValue(value.Round(m_decimals).Raw() / FatorMoeda(m_decimals));
+    else
+        SetValue(FromDecimalText(value.ToString(4), m_decimals));
+}
+
 void TCurrencyEdit::SetFloat(double value)
 {
     SetValue(FromDecimalText(QString::number(value, 'f', m_decimals), m_decimals));

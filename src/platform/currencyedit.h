@@ -1,6 +1,8 @@
 #pragma once
 // Amount edit in Brazilian notation ("1.234,56"). The value is kept as a scaled integer
 // (value x 10^DecimalPlaces), so amounts never pass through a double on their way.
+#include "platform/base/currency.h"
+
 #include <QLineEdit>
 #include <optional>
 
@@ -26,6 +28,10 @@ public:
     qint64 ScaledValue() const { return m_value.value_or(0); }
     std::optional<qint64> Value() const { return m_value; }
     double AsFloat() const;
+    // The value in the program's money type, and back (rounded to the edit's places as the
+    // money type rounds); no trip through a double. Empty reads as 0.
+    Currency Money() const;
+    void SetMoney(Currency value);
     void SetValue(std::optional<qint64> scaled);
     void SetFloat(double value);
     void Clear() { SetValue(std::nullopt); }

@@ -76,3 +76,29 @@ TEST(TCurrencyEdit, ShowsGroupedValueAndRescalesOnDecimalChange)
     EXPECT_TRUE(e.IsNull());
     EXPECT_EQ(e.text(), QString());
 }
+
+TEST(TCurrencyEdit, ReadsAndWritesTheMoneyType)
+{
+    const struct {
+        int decimals;
+        qint64 raw;      // money, four places
+        const char *text;
+        qint64 back;     // money read back
+    } casos[] = {
+        {2, 12345678, "1.234,57", 12345700},  // 1234.5678: rounded to the edit's places
+        {2, 1250, "0,12", 1200},              // 0.125: half to even
+        {2, 1350, "0,14", 1400},
+        {4, -5, "-0,0005", -5},
+        {3, 10, "0,001", 10},
+        {0, 25000, "2", 20000},
+    };
+    for (const auto &c : casos) {
+        TCurrencyEdit e;
+        e.SetDecimalPlaces(c.decimals);
+        e.SetMoney(Currency::FromRaw(c.raw));
+        EXPECT_EQ(e.text(), QString::fromLatin1(c.text)) << c.raw;
+        EXPECT_EQ(e.Money(), Currency::FromRaw(c.back)) << c.raw;
+    }
+    TCurrencyEdit vazio;
+    EXPECT_TRUE(vazio.Money().IsZero());
+}
