@@ -1,7 +1,7 @@
 // Settings written to and read back from an INI file.
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/componente/qzdfe.h"
-#include "dfe/configuracoes/strcrypt.h"
+#include "dfe/ssl/strcrypt.h"
 #include "platform/base/segredos.h"
 #include "support/exceptionmessage.h"
 

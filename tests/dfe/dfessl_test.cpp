@@ -1,7 +1,7 @@
 // Certificate, password, digest and back-end rules of the signing facade.
 #include "dfe/ssl/dfessl.h"
 #include "dfe/ssl/dfewincrypt.h"
-#include "dfe/configuracoes/strcrypt.h"
+#include "dfe/ssl/strcrypt.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "support/exceptionmessage.h"
 #include "support/testcerts.h"

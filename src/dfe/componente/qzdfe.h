@@ -2,6 +2,7 @@
 // Base of a fiscal-document component: owns the signing and transport facade and the settings.
 // The settings are made on first use through CREATECONFIGURACOES, so a derived component gets
 // its own kind of settings.
+#include "dfe/configuracoes/donoconfiguracoes.h"
 #include "dfe/ssl/dfessl.h"
 #include "nfe/comum/conversao.h"
 #include "nfe/comum/conversaonfe.h"
@@ -16,14 +17,14 @@
 
 class TConfiguracoes;
 
-class TQzDFe {
+class TQzDFe : public TDonoConfiguracoes {
 public:
     TQzDFe();
     virtual ~TQzDFe();
     TQzDFe(const TQzDFe &) = delete;
     TQzDFe &operator=(const TQzDFe &) = delete;
 
-    TDFeSSL &SSL() { return m_ssl; }
+    TDFeSSL &SSL() override { return m_ssl; }
     TConfiguracoes &Configuracoes();
 
     // Receives each log line; returns true when it handled the line (a handled error is not raised).
@@ -38,7 +39,7 @@ public:
     void SETSTATUS(TSTATUSQZNFE value);
 
     // Name of the document model the component issues ("NFe", "NFCe"); empty in the base.
-    virtual QString GETNOMEMODELODFE();
+    QString GETNOMEMODELODFE() override;
     virtual QString GETNAMESPACEURI();
     virtual QString NOMESERVICOTONOMESCHEMA(const QString &servico);
 

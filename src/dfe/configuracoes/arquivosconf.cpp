@@ -2,7 +2,8 @@
 
 #include "dfe/configuracoes/configini.h"
 #include "dfe/configuracoes/configuracoes.h"
-#include "dfe/componente/qzdfe.h"
+#include "dfe/configuracoes/donoconfiguracoes.h"
+#include "dfe/ssl/dfessl.h"
 #include "nfe/comum/auxiliar.h"
 #include "nfe/comum/eqzdfeexception.h"
 
@@ -92,7 +93,7 @@ QString TArquivosConf::GetPath(const QString &APath, const QString &ALiteral, co
                                const QString &IE, TDateTime Data, const QString &ModeloDescr)
 {
     QString dir = APath.isEmpty() ? PathSalvar() : APath;
-    TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
+    TDonoConfiguracoes *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
 
     if (OrdenacaoPath.Count() == 0) {
         if (SepararPorCNPJ)

@@ -2,14 +2,15 @@
 
 #include "dfe/configuracoes/configini.h"
 #include "dfe/configuracoes/configuracoes.h"
-#include "dfe/componente/qzdfe.h"
+#include "dfe/configuracoes/donoconfiguracoes.h"
+#include "dfe/ssl/dfessl.h"
 
 QString TArquivosConfNFe::GetPathNFe(TDateTime Data, const QString &CNPJ, const QString &IE, int Modelo)
 {
     QString modelo;
     switch (Modelo) {
     case 0: {
-        TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
+        TDonoConfiguracoes *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
         modelo = dfe ? dfe->GETNOMEMODELODFE() : QStringLiteral("NFe");
         break;
     }

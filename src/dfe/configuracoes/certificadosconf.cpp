@@ -2,8 +2,9 @@
 
 #include "dfe/configuracoes/configini.h"
 #include "dfe/configuracoes/configuracoes.h"
-#include "dfe/componente/qzdfe.h"
-#include "dfe/configuracoes/strcrypt.h"
+#include "dfe/configuracoes/donoconfiguracoes.h"
+#include "dfe/ssl/dfessl.h"
+#include "dfe/ssl/strcrypt.h"
 #include "platform/base/segredos.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@
 
 TDFeSSL *TCertificadosConf::ssl() const
 {
-    TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
+    TDonoConfiguracoes *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr;
     return dfe ? &dfe->SSL() : nullptr;
 }
 

@@ -1,8 +1,8 @@
 #include "dfe/configuracoes/configuracoes.h"
 
-TConfiguracoes::TConfiguracoes(TQzDFe *owner) : m_owner(owner) { CriarGrupos(); }
+TConfiguracoes::TConfiguracoes(TDonoConfiguracoes *owner) : m_owner(owner) { CriarGrupos(); }
 
-TConfiguracoes::TConfiguracoes(TQzDFe *owner, SemGrupos) : m_owner(owner) {}
+TConfiguracoes::TConfiguracoes(TDonoConfiguracoes *owner, SemGrupos) : m_owner(owner) {}
 
 TConfiguracoes::~TConfiguracoes() = default;
 

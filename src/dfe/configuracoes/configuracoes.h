@@ -13,16 +13,16 @@
 #include <memory>
 
 class QSettings;
-class TQzDFe;
+class TDonoConfiguracoes;
 
 class TConfiguracoes {
 public:
-    explicit TConfiguracoes(TQzDFe *owner = nullptr);
+    explicit TConfiguracoes(TDonoConfiguracoes *owner = nullptr);
     virtual ~TConfiguracoes();
     TConfiguracoes(const TConfiguracoes &) = delete;
     TConfiguracoes &operator=(const TConfiguracoes &) = delete;
 
-    TQzDFe *Owner() const { return m_owner; }
+    TDonoConfiguracoes *Owner() const { return m_owner; }
 
     TGeralConf &Geral() { return *m_geral; }
     TWebServicesConf &WebServices() { return *m_webServices; }
@@ -48,10 +48,10 @@ protected:
     virtual std::unique_ptr<TRespTecConf> CreateRespTecConf();
 
     struct SemGrupos {};
-    TConfiguracoes(TQzDFe *owner, SemGrupos);
+    TConfiguracoes(TDonoConfiguracoes *owner, SemGrupos);
 
 private:
-    TQzDFe *m_owner;
+    TDonoConfiguracoes *m_owner;
     std::unique_ptr<TGeralConf> m_geral;
     std::unique_ptr<TWebServicesConf> m_webServices;
     std::unique_ptr<TCertificadosConf> m_certificados;

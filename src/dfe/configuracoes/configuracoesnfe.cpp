@@ -1,6 +1,6 @@
 #include "dfe/configuracoes/configuracoesnfe.h"
 
-TConfiguracoesNFe::TConfiguracoesNFe(TQzDFe *owner) : TConfiguracoes(owner, SemGrupos{})
+TConfiguracoesNFe::TConfiguracoesNFe(TDonoConfiguracoes *owner) : TConfiguracoes(owner, SemGrupos{})
 {
     CriarGrupos();
     SessaoIni = QStringLiteral("NFe");

@@ -6,7 +6,7 @@
 
 class TConfiguracoesNFe : public TConfiguracoes {
 public:
-    explicit TConfiguracoesNFe(TQzDFe *owner = nullptr);
+    explicit TConfiguracoesNFe(TDonoConfiguracoes *owner = nullptr);
 
     TGeralConfNFe &Geral() { return static_cast<TGeralConfNFe &>(TConfiguracoes::Geral()); }
     TArquivosConfNFe &Arquivos() { return static_cast<TArquivosConfNFe &>(TConfiguracoes::Arquivos()); }

@@ -2,7 +2,8 @@
 
 #include "dfe/configuracoes/configini.h"
 #include "dfe/configuracoes/configuracoes.h"
-#include "dfe/componente/qzdfe.h"
+#include "dfe/configuracoes/donoconfiguracoes.h"
+#include "dfe/ssl/dfessl.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void TGeralConf::SETSSLLIB(TSSLLib value)
 
 void TGeralConf::SETSSLCRYPTLIB(TSSLCryptLib value)
 {
-    if (TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr)
+    if (TDonoConfiguracoes *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr)
         dfe->SSL().SETSSLCRYPTLIB(value);
     m_sslCryptLib = value;
     recalcularSSLLib();
@@ -57,7 +58,7 @@ void TGeralConf::SETSSLCRYPTLIB(TSSLCryptLib value)
 
 void TGeralConf::SETSSLHTTPLIB(TSSLHttpLib value)
 {
-    if (TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr)
+    if (TDonoConfiguracoes *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr)
         dfe->SSL().SETSSLHTTPLIB(value);
     m_sslHttpLib = value;
     recalcularSSLLib();
@@ -65,7 +66,7 @@ void TGeralConf::SETSSLHTTPLIB(TSSLHttpLib value)
 
 void TGeralConf::SETSSLXMLSIGNLIB(TSSLXmlSignLib value)
 {
-    if (TQzDFe *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr)
+    if (TDonoConfiguracoes *dfe = m_configuracoes ? m_configuracoes->Owner() : nullptr)
         dfe->SSL().SETSSLXMLSIGNLIB(value);
     m_sslXmlSignLib = value;
     recalcularSSLLib();

@@ -2,10 +2,10 @@
 
 #include "dfe/ssl/dfehttpopenssl.h"
 #include "dfe/ssl/dfeopenssl.h"
-#include "dfe/webservices/dfesendthread.h"
+#include "dfe/ssl/dfesendthread.h"
 #include "dfe/ssl/dfesslxmlsignlibxml2.h"
 #include "dfe/ssl/dfewincrypt.h"
-#include "dfe/configuracoes/strcrypt.h"
+#include "dfe/ssl/strcrypt.h"
 #include "nfe/comum/auxiliar.h"
 #include "nfe/comum/eqzdfeexception.h"
 

@@ -1,4 +1,4 @@
-#include "dfe/webservices/dfesendthread.h"
+#include "dfe/ssl/dfesendthread.h"
 
 #include "dfe/ssl/dfessl.h"
 #include "nfe/comum/eqzdfeexception.h"

@@ -1,4 +1,4 @@
-#include "dfe/configuracoes/strcrypt.h"
+#include "dfe/ssl/strcrypt.h"
 
 QString StrCrypt(const QString &texto, const QString &chave)
 {
