@@ -307,6 +307,10 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
     }
     }
     cert.SETNUMEROSERIE(lerStr("Certificado", "NumSerie"));
+    // The authorities' chain: the bundle the installation brings, or the one this terminal names.
+    const QString cadeia = lerStr("Certificado", "ArquivoCA");
+    if (!cadeia.isEmpty())
+        cert.SETARQUIVOCA(cadeia);
 
     // DANFE link.
     switch (lerInt("DANFE", "TipoDANFCE", 0)) {
@@ -371,8 +375,8 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
     arq.SalvarEvento = lerBool("Arquivos", "SalvarPathEvento", false);
     arq.SepararPorCNPJ = lerBool("Arquivos", "SepararPorCNPJ", false);
     arq.SepararPorModelo = lerBool("Arquivos", "SepararPorModelo", false);
-    arq.SETPATHSCHEMAS(lerStr("Geral", "PathSchemas",
-                              QDir(pastaPrograma).filePath(QStringLiteral("Schemas/")) + VERSAODFTOSTR(g.VersaoDF)));
+    // The installation keeps every layout's schemas in one folder beside the program.
+    arq.SETPATHSCHEMAS(lerStr("Geral", "PathSchemas", QDir(pastaPrograma).filePath(QStringLiteral("Schemas"))));
     arq.PathNFe = lerStr("Arquivos", "PathNFe");
     arq.PathInu = lerStr("Arquivos", "PathInu");
     arq.PathEvento = lerStr("Arquivos", "PathEvento");

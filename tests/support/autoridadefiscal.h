@@ -14,11 +14,12 @@
 
 class AutoridadeFiscal {
 public:
-    AutoridadeFiscal() : m_recebidos(m_dir.filePath(QStringLiteral("recebidos")))
+    // Without checks the authority answers at once (benchmarks): no schema or signature check.
+    explicit AutoridadeFiscal(bool semVerificacao = false) : m_recebidos(m_dir.filePath(QStringLiteral("recebidos")))
     {
         QDir().mkpath(m_recebidos);
         m_servidor = std::make_unique<FakeSefaz>(FakeSefaz::ClientCert::Required, FakeSefaz::ServerCert::TestCA,
-                                                 QString(), m_recebidos);
+                                                 QString(), m_recebidos, !semVerificacao);
     }
 
     bool ok() const { return m_servidor->ok(); }

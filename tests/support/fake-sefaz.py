@@ -25,6 +25,7 @@ import http.server
 import itertools
 import os
 import re
+import socket
 import socketserver
 import ssl
 import subprocess
@@ -116,6 +117,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     schemas = None
     ca = None
     record_dir = None
+    checks = True
 
     def log_message(self, fmt, *args):
         pass
@@ -228,7 +230,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if scenario == "hang":
             time.sleep(3600)
             return
-        problem, text = self.check(service, body)
+        problem, text = self.check(service, body) if self.checks else (None, body.decode("utf-8", "replace"))
         if problem:
             self.record(n, service, "erro", problem)
             self.send(400, SOAP.format(f"<soap:Fault><erro>fake-sefaz: {problem}</erro></soap:Fault>"))
@@ -368,6 +370,9 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     def get_request(self):
         sock, addr = self.socket.accept()
+        # Headers and body go out as two writes: without this a small answer waits for the
+        # client's delayed acknowledgement.
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         # The handshake runs in the request's own thread, so a stalled client blocks nobody.
         return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), addr
 
@@ -387,6 +392,7 @@ def main():
     p.add_argument("--record-dir", help="folder where every NF-e request is written")
     p.add_argument("--port", type=int, default=0)
     p.add_argument("--forever", action="store_true", help="keep running after standard input closes")
+    p.add_argument("--no-checks", action="store_true", help="answer NF-e requests without checking them")
     a = p.parse_args()
 
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -399,6 +405,7 @@ def main():
     Handler.schemas = a.schemas or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Schemas")
     Handler.ca = a.ca
     Handler.record_dir = a.record_dir
+    Handler.checks = not a.no_checks
     server = Server(ctx, a.port)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(f"PORT {server.server_address[1]}", flush=True)

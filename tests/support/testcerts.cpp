@@ -26,7 +26,8 @@ QByteArray TestCertBytes(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-FakeSefaz::FakeSefaz(ClientCert client, ServerCert server, const QString &serveDir, const QString &recordDir)
+FakeSefaz::FakeSefaz(ClientCert client, ServerCert server, const QString &serveDir, const QString &recordDir,
+                     bool checks)
     : m_proc(std::make_unique<QProcess>())
 {
     const QString srv = server == ServerCert::TestCA ? QStringLiteral("server") : QStringLiteral("server-outra");
@@ -41,6 +42,8 @@ FakeSefaz::FakeSefaz(ClientCert client, ServerCert server, const QString &serveD
     if (!recordDir.isEmpty())
         args << QStringLiteral("--record-dir") << recordDir;
     args << QStringLiteral("--schemas") << QStringLiteral(QZ_SOURCE_DIR "/Schemas");
+    if (!checks)
+        args << QStringLiteral("--no-checks");
     m_proc->start(QStringLiteral("python3"), args);
     if (!m_proc->waitForStarted(10000)) {
         m_errors = m_proc->errorString();

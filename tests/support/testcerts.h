@@ -18,9 +18,9 @@ public:
     enum class ClientCert { Required, None };
     enum class ServerCert { TestCA, UnknownCA };
     // recordDir: where the NF-e services write each request they receive (<n>-<service>.xml) and
-    // each failed check of one (<n>-<service>.erro).
+    // each failed check of one (<n>-<service>.erro); checks off: requests are answered unchecked.
     explicit FakeSefaz(ClientCert client = ClientCert::Required, ServerCert server = ServerCert::TestCA,
-                       const QString &serveDir = {}, const QString &recordDir = {});
+                       const QString &serveDir = {}, const QString &recordDir = {}, bool checks = true);
     ~FakeSefaz();
     bool ok() const { return m_port > 0; }
     int port() const { return m_port; }
