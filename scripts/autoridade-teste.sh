@@ -21,7 +21,7 @@ port="${QZ_SEFAZ_PORT:-8443}"
 certs="$QZ_ROOT/var/testcerts"
 pidfile="$QZ_ROOT/var/autoridade-teste.pid"
 bin="$QZ_RELEASE_DIR/bin"
-servicos="$bin/QzServicos.ini"
+servicos="$bin/QzNFeServicos.ini"
 
 case "${1:-}" in
 start)
@@ -51,12 +51,16 @@ URL-ConsultaNFCe_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsult
 INI
   ini="$bin/config.ini"
   touch "$ini"
-  python3 - "$ini" "$certs/ca.crt" <<'PY'
+  python3 - "$ini" "$certs/ca.crt" "$QZ_DB_PORT" "$QZ_DB_NAME" "$QZ_DB_USER" <<'PY'
 import configparser, sys
-ini, ca = sys.argv[1], sys.argv[2]
+ini, ca, port, name, user = sys.argv[1:6]
 c = configparser.RawConfigParser()
 c.optionxform = str
 c.read(ini, encoding="utf-8")
+# A new terminal: the database and session run.sh would write.
+if not c.has_option("database", "server"):
+    c["database"] = {"server": "127.0.0.1", "port": port, "dbname": name, "username": user}
+    c["session"] = {"idempresa": "1", "idpdv_terminal": "1"}
 for sec, key, val in (("Certificado", "ArquivoCA", ca), ("Certificado", "CryptLib", "1"),
                       ("Certificado", "HttpLib", "3"), ("Certificado", "XmlSignLib", "4"),
                       ("Geral", "GerarNFCeVenda", "1")):
