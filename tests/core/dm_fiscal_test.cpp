@@ -210,7 +210,7 @@ TEST_F(FiscalTest, VendaAutorizadaGravaStatusProtocoloChaveXmlENumeracao)
 
 TEST_F(FiscalTest, RecusaOuFalhaDeTransporteReemiteEmContingenciaComNovoNumero)
 {
-    const char *casos[] = {"rejeicao-539", "rejeicao-204", "http500", "vazio", "malformado", nullptr};
+    const char *casos[] = {"rejeicao-539", "rejeicao-204", "http500", "vazio", "malformado", "hang", nullptr};
     int id = 200;
     for (const char *caso : casos) {
         SCOPED_TRACE(caso ? caso : "autoridade fora do ar");

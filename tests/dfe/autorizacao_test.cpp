@@ -5,6 +5,7 @@
 #include "danfe/qzdfedanfereport.h"
 #include "dfe/componente/qznfe.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/webservices/nfeconsulta.h"
 #include "dfe/webservices/nfeenvevento.h"
 #include "dfe/webservices/nfeinutilizacao.h"
 #include "dfe/webservices/nferecepcao.h"
@@ -301,4 +302,19 @@ TEST_F(Autorizacao, ImpressaoSemDanfeAssociado)
     EXPECT_EQ(messageOf([&] { qz.NotasFiscais().IMPRIMIR(); }), QStringLiteral("Componente DANFE não associado."));
     NotaFiscal &n = nfce();
     EXPECT_EQ(messageOf([&] { n.IMPRIMIR(); }), QStringLiteral("Componente DANFCe não associado."));
+}
+
+TEST_F(Autorizacao, ConsultaPorChaveOuPelosDocumentosCarregados)
+{
+    cenarios({{QStringLiteral("sit"), QStringLiteral("autorizada")}});
+    EXPECT_EQ(messageOf([&] { qz.CONSULTAR(); }), QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+    NotaFiscal &n = nfce();
+    n.GERARXML();
+    const QString chave = n.NumID();
+    ASSERT_TRUE(qz.CONSULTAR(chave));
+    EXPECT_EQ(qz.NotasFiscais().Count(), 0); // a key empties the collection first
+    EXPECT_EQ(qz.WebServices().Consulta().FcStat, 100);
+    EXPECT_FALSE(qz.WebServices().Consulta().FProtocolo.isEmpty());
+    EXPECT_TRUE(autoridade.recebidos(QStringLiteral("sit")).value(0).contains(QStringLiteral("<chNFe>") + chave));
+    EXPECT_TRUE(autoridade.recusas().isEmpty()) << autoridade.recusas().join('\n').toStdString();
 }
