@@ -15,6 +15,7 @@
 #include "core/dm_reports.h"
 #include "core/frmprincipal.h"
 #include "pdv/danfespdv.h"
+#include "pdv/dialogs/dialogosfiscais.h"
 #include "pdv/dialogs/perguntapagamentodialogo.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/frmprincipalpdv.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     };
     frmprincipalpdv = new Tfrmprincipalpdv;
     PerguntarPagamento = PERGUNTARPAGAMENTODIALOGO;
+    LIGARDIALOGOSFISCAIS();
     FrmPrincipal = new TFrmPrincipal;
 
     const QString titulo = QStringLiteral("Quenza PDV");

@@ -708,6 +708,7 @@ SELECT f.descricao AS dcformapagto,
     q_impcxamov2_item->SetReadOnly(true);
 
     criarOpcoesProduto();
+    criarPesquisaVendas();
 
     if (!dm_pdv)
         dm_pdv = this;

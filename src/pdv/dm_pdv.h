@@ -84,6 +84,12 @@ public:
     TQuery *q_impcxamov_item;
     TQuery *q_impcxamov2_item;
 
+    // ---- sales search (dm_pdv_pesquisa.cpp)
+    TQuery *q_pesq_vendas;           // the company's PDV sales with their NFC-e state
+    TDataSource *ds_pesq_vendas;
+    TQuery *q_lista_terminais;       // active terminals of :idempresa
+    TDataSource *ds_lista_terminais;
+
     // One print: template, the datasets under the names the template uses, variables (report
     // expressions: text values are quoted), the optional bands to show or hide, preview or print.
     struct TImpressao {
@@ -165,6 +171,7 @@ public:
 
 private:
     void criarOpcoesProduto();
+    void criarPesquisaVendas();
     int lancarFinCaixa(int idcaixa, int operacao, const QVariant &idformapagto, double valor, const QString &historico,
                        int idusuario);
     int AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool PEDITA, int PITEM, TDataSet &prod,

@@ -4,6 +4,7 @@
 
 #include "core/dm_global.h"
 #include "core/frmprincipal.h"
+#include "pdv/dialogs/dialogosfiscais.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/frmcaixapdv.h"
 #include "pdv/recebimentovenda.h"
@@ -159,7 +160,7 @@ void Tfrmprincipalpdv::HABCABECALHOVENDA()
 
 void Tfrmprincipalpdv::OPCAOVENDAS()
 {
-    indisponivel(QStringLiteral("Minhas Vendas"));
+    ABRIRMINHASVENDAS(this);
 }
 
 void Tfrmprincipalpdv::OPCAOMEUCAIXA()

@@ -58,7 +58,7 @@ aut:    autorizado (104 + 100 with the document's digVal), digval (100 with anot
 retaut: 105-104 (first query 105, then 104 with the authorisation), 105 (always in processing)
 sit:    autorizada (100 with a protocol for the key asked), desconhecida (217)
 inu:    102, 563, rejeicao (241)
-eve:    135 (batch 128, each event registered), 573 (each event refused)
+eve:    135 (batch 128, each event registered), 573 and 580 (each event refused)
 sta:    107
 """
 
@@ -69,7 +69,8 @@ MOTIVOS = {
     225: "Rejeição: Falha no Schema XML do lote de NFe", 217: "Rejeição: NF-e não consta na base de dados da SEFAZ",
     102: "Inutilização de número homologado", 563: "Rejeição: Já existe pedido de Inutilização com a mesma faixa",
     241: "Rejeição: Um número da faixa já foi utilizado", 128: "Lote de Evento Processado",
-    135: "Evento registrado e vinculado a NF-e", 573: "Rejeição: Duplicidade de Evento", 107: "Serviço em Operação",
+    135: "Evento registrado e vinculado a NF-e", 573: "Rejeição: Duplicidade de Evento",
+    580: "Rejeição: O evento exige uma NF-e autorizada", 107: "Serviço em Operação",
 }
 
 
@@ -337,7 +338,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 f"<cUF>35</cUF>{fields}<dhRecbto>{now()}</dhRecbto>{nprot}</infInut></retInutNFe>")
 
     def answer_eve(self, scenario, text):
-        if scenario not in ("135", "573"):
+        if scenario not in ("135", "573", "580"):
             return None
         out = (f'<retEnvEvento versao="1.00" xmlns="{NS}"><idLote>{tag(text, "idLote")}</idLote><tpAmb>2</tpAmb>'
                f"<verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>128</cStat>"

@@ -1,6 +1,7 @@
 #include "pdv/dialogs/paginaspdvgeral.h"
 
 #include "pdv/dialogs/paginacartao.h"
+#include "pdv/dialogs/paginacancelanf.h"
 #include "pdv/dialogs/paginacartaoloja.h"
 #include "pdv/dialogs/paginacheque.h"
 #include "pdv/dialogs/paginaconfirmapagto.h"
@@ -8,10 +9,13 @@
 #include "pdv/dialogs/paginacpf.h"
 #include "pdv/dialogs/paginadeposito.h"
 #include "pdv/dialogs/paginadescacresc.h"
+#include "pdv/dialogs/paginainutilizacao.h"
 #include "pdv/dialogs/paginamoeda.h"
 #include "pdv/dialogs/paginaoperador.h"
 #include "pdv/dialogs/paginapagamento.h"
 #include "pdv/dialogs/paginaquantidade.h"
+#include "pdv/dialogs/paginasessao.h"
+#include "pdv/dialogs/paginaxml.h"
 
 namespace {
 
@@ -35,8 +39,12 @@ std::map<int, Tfrmdlgpdv_geral::TFabricaPagina> PAGINASPDVGERAL()
         {6, Criar<TPaginaContaCredito>},
         {8, Criar<TPaginaConfirmaPagto>},
         {9, Criar<TPaginaCpf>},
+        {12, Criar<TPaginaSessao>},
         {25, Criar<TPaginaMoeda>},
         {26, Criar<TPaginaOperador>},
+        {32, Criar<TPaginaInutilizacao>},
+        {33, Criar<TPaginaCancelaNF>},
+        {34, Criar<TPaginaXml>},
         {37, Criar<TPaginaCartaoLoja>},
     };
 }
