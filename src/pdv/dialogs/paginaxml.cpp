@@ -163,7 +163,7 @@ void TPaginaXml::Mostrar()
 
 void TPaginaXml::btSelecionar1Click()
 {
-    QFileDialog *dlg = dm_global->SaveDialog1;
+    QFileDialog *dlg = dm_global->SaveDialog1();
     dlg->selectFile(Dialogo()->DEFFILENAME);
     if (TModalRunner::ShowModal(dlg) != mrOk)
         return;
