@@ -12,6 +12,7 @@
 #include "platform/dbdatetimeedit.h"
 #include "platform/dbedit.h"
 #include "platform/dbgrid.h"
+#include "platform/dbimage.h"
 #include "platform/dblookupcombobox.h"
 #include "platform/dbmemo.h"
 #include "platform/dbradiogroup.h"
@@ -135,6 +136,27 @@ void TFrmCadastroSimples::Montar()
             auto *e = ligado<TDBCheckBox>(pagina, nomeControle.constData(), ds_principal, c.campo);
             e->setText(legenda);
             f->addRow(e);
+            w = e;
+            break;
+        }
+        case TCampo::Imagem: {
+            // a picture with its load and remove buttons
+            auto *e = ligado<TDBImage>(pagina, nomeControle.constData(), ds_principal, c.campo);
+            e->setFixedSize(160, 160);
+            auto *carregar = botao(pagina, "btCarregaImg", QStringLiteral("Carregar Imagem"));
+            auto *remover = botao(pagina, "btRemoveImg", QStringLiteral("Remover Imagem"));
+            f->addRow(legenda, e);
+            f->addRow(QString(), comBotao(carregar, remover));
+            const QString campo = QString::fromLatin1(c.campo);
+            connect(carregar, &QPushButton::clicked, this, TEventGuard::Wrap([this, campo] {
+                if (dm_global && Editando())
+                    dm_global->CARREGAARQUIVOIMAGEM(Principal(), campo);
+            }));
+            connect(remover, &QPushButton::clicked, this, TEventGuard::Wrap([this, campo] {
+                if (!Editando() || MessageYesNo(QStringLiteral("Remover Imagem ?")) != mrYes)
+                    return;
+                Principal()->FieldByName(campo).Clear();
+            }));
             w = e;
             break;
         }

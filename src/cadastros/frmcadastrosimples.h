@@ -17,7 +17,7 @@ class TQuery;
 class TFrmCadastroSimples : public TFrmCadastro {
 public:
     struct TCampo {
-        enum Tipo { Texto, Numero, Decimal, Check, Lista, Radio, Memo, DataHora };
+        enum Tipo { Texto, Numero, Decimal, Check, Lista, Radio, Memo, DataHora, Imagem };
         Tipo tipo;
         const char *campo;
         const char *legenda;

@@ -3,6 +3,7 @@
 #include "cadastros/frmcadastrosimples.h"
 
 #include "cadastros/cadastroui.h"
+#include "cadastros/dialogospdv.h"
 #include "cadastros/dm_cadastro.h"
 #include "cadastros/validacao.h"
 #include "core/dm_consulta_reports.h"
@@ -18,7 +19,11 @@
 #include "platform/modalrunner.h"
 #include "platform/query.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -200,6 +205,58 @@ void taxasOperadora(TFrmCadastroSimples &f)
         dm_cadastro->SETID(q, QStringLiteral("idcartaooperadora"), true, int(ds(f)->Tag()));
 }
 
+// ---- promotions: the product's price beside the discount, the discount by percentage dialog
+double precoDoProduto(TFrmCadastroSimples &f)
+{
+    if (!ds(f)->Active() || ds(f)->IsEmpty())
+        return 0;
+    const QVariant id = ds(f)->FieldByName(QStringLiteral("idproduto")).Value();
+    TQuery *lista = dm_consulta_reports ? dm_consulta_reports->q_lista_produto4 : nullptr;
+    if (id.isNull() || !lista || !lista->Active())
+        return 0;
+    const int ik = lista->FieldByName(QStringLiteral("idproduto")).Index();
+    const int ip = lista->FieldByName(QStringLiteral("preco_venda")).Index();
+    for (int r = 0; r < lista->RecordCount(); ++r)
+        if (lista->RowValue(r, ik).toString() == id.toString())
+            return lista->RowValue(r, ip).toDouble();
+    return 0;
+}
+
+void montarPromocao(TFrmCadastroSimples &f)
+{
+    auto *gppreco = new QGroupBox(QString(), f.tab0_principal);
+    gppreco->setObjectName(QStringLiteral("gppreco"));
+    auto *l = new QFormLayout(gppreco);
+    auto *preco = new QLabel(gppreco);
+    preco->setObjectName(QStringLiteral("lblpreco"));
+    l->addRow(QStringLiteral("Preço de venda:"), preco);
+    auto *b = botao(f.tab0_principal, "btpercvalor2", QStringLiteral("..."));
+    if (auto *form = qobject_cast<QFormLayout *>(f.tab0_principal->layout())) {
+        form->addRow(QStringLiteral("% desconto (calcular):"), b);
+        form->addRow(gppreco);
+    }
+    gppreco->setVisible(false);
+    auto mostrar = [&f, gppreco, preco] {
+        const bool escolhido = ds(f)->Active() && !ds(f)->FieldByName(QStringLiteral("idproduto")).IsNull();
+        gppreco->setVisible(escolhido);
+        preco->setText(TCurrencyEdit::FormatValue(qRound64(precoDoProduto(f) * 100), 2));
+    };
+    QObject::connect(static_cast<QComboBox *>(f.Controle(QStringLiteral("idproduto"))), &QComboBox::currentIndexChanged,
+                     &f, TEventGuard::Wrap(mostrar));
+    QObject::connect(f.btEditar, &QPushButton::clicked, &f, TEventGuard::Wrap(mostrar));
+    QObject::connect(b, &QPushButton::clicked, &f, TEventGuard::Wrap([&f] {
+        if (!f.Editando())
+            return;
+        if (ds(f)->FieldByName(QStringLiteral("idproduto")).IsNull())
+            Recusar(QStringLiteral("Selecione o produto!"), nullptr, nullptr, f.Controle(QStringLiteral("idproduto")));
+        TDialogosPdv::TPercentual p;
+        p.base = precoDoProduto(f);
+        p.percentual = ds(f)->FieldByName(QStringLiteral("perc_desc_atacado")).AsCurrency();
+        if (TDialogosPdv::Percentual(&f, p))
+            ds(f)->FieldByName(QStringLiteral("perc_desc_atacado")).SetAsFloat(p.percentual);
+    }));
+}
+
 const std::map<int, D> &tabela()
 {
     static const std::map<int, D> t = [] {
@@ -223,7 +280,7 @@ const std::map<int, D> &tabela()
         D empresa{5, "TFrmEmpresa", "Empresa", "q_empresa", "idempresa",
                   {texto("razaosocial", "Razão Social:", 150), texto("nomefantasia", "Nome Fantasia:", 150),
                    texto("cpfcnpj", "Cpf / Cnpj:", 14), texto("inscestadual", "Inscrição Estadual:", 20),
-                   texto("inscmunicipal", "Inscrição Municipal:", 20), ativo(),
+                   texto("inscmunicipal", "Inscrição Municipal:", 20), ativo(), {C::Imagem, "logo", "Logo"},
                    lista("idtipoempresa", "Tipo Empresa:", "ds_tipoempresa", "idtipoempresa", "descricao"),
                    texto("telefone1", "Telefone 1:", 20), texto("telefone2", "Telefone 2:", 20),
                    texto("email", "E-Mail:", 255), texto("cep", "Cep:", 8, "Endereço"),
@@ -448,6 +505,7 @@ const std::map<int, D> &tabela()
                    {{"dtcadastro", "Dt. Cadastro"}, {"descricao", "Descrição"}, {"nmproduto", "Produto"},
                     {"dthrinicio", "Início"}, {"dthrfim", "Fim"}, {"nmusuario", "Cadastrado por"}, {"ativo", "Ativo"}}};
         promocao.exclusao = X::Direta;
+        promocao.montar = montarPromocao;
         def(promocao);
         return m;
     }();

@@ -455,3 +455,40 @@ TEST_F(SimplesTest, SectorAccountMustBeAnAnalyticRevenueAccount)
     f->findChild<QPushButton *>(QStringLiteral("btBusca_idfin_contagerencial"))->click();
     EXPECT_EQ(Campo(*f, "idfin_contagerencial").AsInteger(), 2);
 }
+
+TEST_F(SimplesTest, PromotionIsValidForTodayAsksTheProductFirstAndIsReallyDeleted)
+{
+    db().exec("INSERT INTO produto (idproduto, idempresa, descricao, descricao_curta, preco_venda, ativo, tipoproduto) "
+              "VALUES (5, 1, 'CHOCOLATE 90G', 'CHOCOLATE', 10, 1, 1)");
+    std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(54));
+    Mostrar(*f);
+    f->btNovo->click();
+    const QDate hoje = dm_global->DATAHORAATUAL().date();
+    EXPECT_EQ(Campo(*f, "dthrinicio").AsDateTime(), QDateTime(hoje, QTime(0, 0, 0)));
+    EXPECT_EQ(Campo(*f, "dthrfim").AsDateTime(), QDateTime(hoje, QTime(23, 59, 59)));
+    answerer->ClearShown();
+    f->Botao(QStringLiteral("btpercvalor2"))->click();
+    EXPECT_EQ(answerer->Shown(), QStringList{"Selecione o produto!"});
+    Campo(*f, "idproduto").SetAsInteger(5);
+    answerer->OnModal([](QWidget *w) {
+        auto *perc = w->findChild<TCurrencyEdit *>(QStringLiteral("edtpercentual"));
+        perc->setText(QStringLiteral("15"));
+        emit perc->textEdited(perc->text());
+        EXPECT_EQ(w->findChild<TCurrencyEdit *>(QStringLiteral("edtvalor"))->text(), QStringLiteral("1,50"));
+        return int(mrOk);
+    });
+    f->Botao(QStringLiteral("btpercvalor2"))->click();
+    EXPECT_DOUBLE_EQ(Campo(*f, "perc_desc_atacado").AsFloat(), 15.0);
+    Campo(*f, "descricao").SetAsString(QStringLiteral("LEVE 3"));
+    Campo(*f, "qtd_min_atacado").SetAsInteger(3);
+    answerer->ClearShown();
+    f->btSalvar->click();
+    EXPECT_EQ(answerer->Shown(), QStringList{"Gravado com sucesso!"}) << answerer->Shown().join(" | ").toStdString();
+    EXPECT_EQ(Contar("select count(*) from produto_promocao where idproduto = 5 and idempresa = 1"), 1);
+    f->btCancelar->click();
+    answerer->ClearShown();
+    answerer->Answer(mrYes);
+    f->btExcluir->click();
+    EXPECT_EQ(answerer->Shown(), QStringList{"Excluír Registro ?"});
+    EXPECT_EQ(Contar("select count(*) from produto_promocao"), 0);
+}
