@@ -155,6 +155,7 @@ void Tfrmpagamento::montarTela()
     sgPagamentos->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgPagamentos->setSelectionMode(QAbstractItemView::SingleSelection);
     sgPagamentos->verticalHeader()->setVisible(false);
+    sgPagamentos->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     sgPagamentos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ll->addWidget(sgPagamentos, 1);
     auto *barra = new QHBoxLayout;
@@ -163,6 +164,8 @@ void Tfrmpagamento::montarTela()
     lbCPF = new QLabel(linhas);
     lbCPF->setObjectName(QStringLiteral("lbCPF"));
     btObterCPF = Botao(linhas, "btObterCPF", QStringLiteral("Cpf na Nota"));
+    btExcluirPagamento->setAutoDefault(false);
+    btObterCPF->setAutoDefault(false);
     barra->addWidget(btExcluirPagamento);
     barra->addWidget(lbCPF, 1);
     barra->addWidget(btObterCPF);
@@ -211,7 +214,9 @@ void Tfrmpagamento::montarTela()
     mImpressao->setReadOnly(true);
     mImpressao->setMaximumHeight(90);
     rotulo(QStringLiteral("Comprovantes"), mImpressao);
+    // Enter concludes; no other button of the screen takes Enter for itself
     btFinalizar = Botao(gbTotaisVenda, "btFinalizar", QStringLiteral("Concluir"));
+    btFinalizar->setDefault(true);
     btCancelar = Botao(gbTotaisVenda, "btCancelar", QStringLiteral("Retornar"));
     btCancelar->setAutoDefault(false);
     tot->addWidget(btFinalizar, r, 1);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -182,8 +183,9 @@ TEST_F(FrmPagamentoTest, ReturningLeavesTheSaleOpenAndTheLinesComeBackWithTheirS
         EXPECT_EQ(totais(tela), "70,00|20,00|50,00|0,00|EM PAGAMENTO");
         EXPECT_EQ(tela.sgPagamentos->item(0, 1)->foreground().color(), QColor(Qt::red));
         EXPECT_TRUE(tela.sgPagamentos->item(0, 1)->font().strikeOut());
-        // "Concluir" with too little paid
-        tela.btFinalizar->click();
+        // Enter is "Concluir", here with too little paid
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&tela, &enter);
         EXPECT_EQ(answerer().Last(), "Valor pago está inferior ao total da venda!");
         tela.btCancelar->click();
         return tela.result();
