@@ -39,14 +39,9 @@ QString qrDoBytes(const QByteArray &bytes)
     return lidos.value(0);
 }
 
-} // namespace
-
-TEST(DanfeAutorizada, EscPosToFileAndTcpAndRollPdfCarryTheDocumentsQrCode)
+// The component talking to the test authority, which authorises every document.
+void configurar(TQzNFe &qz, AutoridadeFiscal &autoridade, QTemporaryDir &dir)
 {
-    AutoridadeFiscal autoridade;
-    ASSERT_TRUE(autoridade.ok()) << autoridade.erros().toStdString();
-    QTemporaryDir dir;
-    TQzNFe qz;
     TIMEZONECONF().SETMODODETECCAO(tzManual);
     TIMEZONECONF().SETTIMEZONESTR(QStringLiteral("-03:00"));
     TConfiguracoesNFe &c = qz.Configuracoes();
@@ -69,6 +64,17 @@ TEST(DanfeAutorizada, EscPosToFileAndTcpAndRollPdfCarryTheDocumentsQrCode)
     c.Arquivos().PathNFe = dir.filePath(QStringLiteral("nfe"));
     c.Arquivos().SETINISERVICOS(autoridade.servicos({{QStringLiteral("aut"), QStringLiteral("autorizado")}}));
     qz.LERPARAMSINI(false);
+}
+
+} // namespace
+
+TEST(DanfeAutorizada, EscPosToFileAndTcpAndRollPdfCarryTheDocumentsQrCode)
+{
+    AutoridadeFiscal autoridade;
+    ASSERT_TRUE(autoridade.ok()) << autoridade.erros().toStdString();
+    QTemporaryDir dir;
+    TQzNFe qz;
+    configurar(qz, autoridade, dir);
 
     TQzPosPrinter impressora;
     const QString porta = dir.filePath(QStringLiteral("cupom.prn"));
@@ -117,4 +123,37 @@ TEST(DanfeAutorizada, EscPosToFileAndTcpAndRollPdfCarryTheDocumentsQrCode)
     const QStringList paginas = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")});
     ASSERT_FALSE(paginas.isEmpty());
     EXPECT_EQ(LerQRCodesArquivo(dir.filePath(paginas.first())), QStringList{qr});
+}
+
+TEST(DanfeAutorizada, APrinterThatRefusesLeavesTheSendAuthorisedAndSaysSoInTheLog)
+{
+    AutoridadeFiscal autoridade;
+    ASSERT_TRUE(autoridade.ok()) << autoridade.erros().toStdString();
+    QTemporaryDir dir;
+    TQzNFe qz;
+    configurar(qz, autoridade, dir);
+    QStringList log;
+    qz.OnGerarLog = [&](const QString &linha) {
+        log << linha;
+        return false;
+    };
+    quint16 livre;
+    {
+        QTcpServer t;
+        ASSERT_TRUE(t.listen(QHostAddress::LocalHost));
+        livre = t.serverPort();
+    }
+    TQzPosPrinter impressora;
+    impressora.Device().TimeOut = 1;
+    impressora.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(livre));
+    TQzNFeDANFeESCPOS escpos;
+    escpos.SetPosPrinter(&impressora);
+    qz.SETDANFE(&escpos);
+    NotaFiscal &n = qz.NotasFiscais().ADD();
+    nfeteste::PreencherNFCe(n.NFe());
+    n.NFe().Ide->nNF = 10;
+    EXPECT_TRUE(qz.ENVIAR(22, true, true));
+    EXPECT_TRUE(n.Confirmada());
+    ASSERT_FALSE(log.filter(QStringLiteral("ERRO ao imprimir o DANFE: ")).isEmpty()) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("ERRO ao imprimir o DANFE: ")).first().contains(QStringLiteral("TCP:127.0.0.1:%1").arg(livre)));
 }

@@ -208,10 +208,17 @@ bool TQzNFe::ENVIAR(const QString &ALote, bool Imprimir, bool Sincrono, bool Zip
     NotasFiscais().ASSINAR();
     NotasFiscais().VALIDAR();
     const bool resultado = WebServices().ENVIA(ALote, Sincrono, Zipado);
+    // The documents are authorised by now: a printer that fails must not turn the send into a
+    // failure (the caller would issue the sale again); the failure goes to the log.
     if (Imprimir && m_danfe)
         for (int i = 0; i < NotasFiscais().Count(); ++i)
-            if (NotasFiscais()[i].Confirmada())
-                NotasFiscais()[i].IMPRIMIR();
+            if (NotasFiscais()[i].Confirmada()) {
+                try {
+                    NotasFiscais()[i].IMPRIMIR();
+                } catch (const std::exception &e) {
+                    FAZERLOG(QStringLiteral("ERRO ao imprimir o DANFE: ") + QString::fromUtf8(e.what()));
+                }
+            }
     return resultado;
 }
 
