@@ -133,11 +133,17 @@ bool Vazio(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
 Currency Valor(TDataSet &ds, const char *campo) { return ds.FieldByName(QString::fromLatin1(campo)).AsMoney(); }
 
-// Total of an item row: quantity times the unit price less its discount plus its surcharge, in
-// the money type (four decimals, the column's scale), never through a double.
+// A quantity times a unit amount, as the fiscal document carries it: to the cent, halves to the
+// even cent (the money type's rule), so the sale sums exactly what its NFC-e shows.
+Currency VezesQtde(Currency unitario, Currency qtde) { return (unitario * qtde).Round(2); }
+
+// Total of an item row: quantity times the unit price less its discount plus its surcharge, each
+// product to the cent; never through a double.
 Currency TotalDoItem(TDataSet &ds)
 {
-    return Valor(ds, "qtde") * (Valor(ds, "preco") - Valor(ds, "desconto") + Valor(ds, "acrescimo"));
+    const Currency qtde = Valor(ds, "qtde");
+    return VezesQtde(Valor(ds, "preco"), qtde) - VezesQtde(Valor(ds, "desconto"), qtde)
+           + VezesQtde(Valor(ds, "acrescimo"), qtde);
 }
 
 // Lets the program write into these columns of an open query.
@@ -1061,7 +1067,7 @@ int Tdm_pdv::AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool 
         campo("idest_unidade").SetValue(valor("idest_unidade"));
     campo("idproduto").SetValue(idproduto);
     campo("custoatual").SetValue(valor("preco_custo"));
-    campo("subtotal").SetAsMoney(campo("preco").AsMoney() * campo("qtde").AsMoney());
+    campo("subtotal").SetAsMoney(VezesQtde(campo("preco").AsMoney(), campo("qtde").AsMoney()));
     campo("perc_max_desconto").SetValue(valor("perc_max_desconto"));
     campo("descricao_curta").SetValue(valor("descricao_curta"));
     campo("sigla_unidade").SetValue(valor("sigla_unidade"));
@@ -1121,7 +1127,7 @@ void Tdm_pdv::CalcularTotais()
                 q_venda_produto->Edit();
                 q_venda_produto->FieldByName(QStringLiteral("preco")).SetValue(taxa);
                 q_venda_produto->FieldByName(QStringLiteral("subtotal"))
-                    .SetAsMoney(Valor(*q_venda_produto, "preco") * Valor(*q_venda_produto, "qtde"));
+                    .SetAsMoney(VezesQtde(Valor(*q_venda_produto, "preco"), Valor(*q_venda_produto, "qtde")));
                 q_venda_produto->Post();
             }
             TField &tot = q_venda_produto->FieldByName(QStringLiteral("total"));
@@ -1132,7 +1138,7 @@ void Tdm_pdv::CalcularTotais()
             if (!sub.IsNull())
                 subtotal += sub.AsMoney();
             if (!desc.IsNull())
-                desconto += desc.AsMoney() * Valor(*q_venda_produto, "qtde");
+                desconto += VezesQtde(desc.AsMoney(), Valor(*q_venda_produto, "qtde"));
             // ordem is shown only (no stored column): a line already in its place is left alone,
             // and the post of a moved one writes nothing unless its stored columns changed
             TField &ordem = q_venda_produto->FieldByName(QStringLiteral("ordem"));

@@ -199,20 +199,20 @@ TEST_F(DmPdvTest, ARunningPromotionGivesItsOwnMinimumEvenWhenEmpty)
     EXPECT_EQ(linha("SELECT CONCAT(desconto, '') FROM movimento_produto WHERE idmovimento = %1"), "0.2000");
 }
 
-// Totals in the fixed-point money type: products that fall on a tie at the fifth decimal round
-// half to even, and the sale sums the stored item values exactly.
+// Totals in the fixed-point money type: each quantity times a unit amount goes to the cent as the
+// NFC-e carries it (ties to the even cent), and the sale sums the stored item values exactly.
 TEST_F(DmPdvTest, ItemAndSaleTotalsAreExactMoney)
 {
     const struct {
         double qtde, preco, desconto;
         const char *total;
     } casos[] = {
-        {3, 0.335, 0, "1.0050"},
-        {7, 1.005, 0, "7.0350"},
-        {1.5, 0.1111, 0, "0.1666"},   // 0.16665
-        {2.5, 0.0001, 0, "0.0002"},   // 0.00025
-        {1.5, 2.0001, 0, "3.0002"},   // 3.00015
-        {10, 0.15, 0.015, "1.3500"},  // a 10 % discount on 0.15
+        {3, 0.335, 0, "1.0000"},      // 1.005
+        {7, 1.005, 0, "7.0400"},      // 7.035
+        {1.5, 0.1111, 0, "0.1700"},   // 0.16665
+        {2.5, 0.0001, 0, "0.0000"},   // 0.00025
+        {1.5, 2.0001, 0, "3.0000"},   // 3.00015
+        {10, 0.15, 0.015, "1.3500"},  // a 10 % discount on 0.15: 1.50 less 0.15
     };
     QStringList esperado;
     for (const auto &c : casos) {
@@ -222,8 +222,8 @@ TEST_F(DmPdvTest, ItemAndSaleTotalsAreExactMoney)
     EXPECT_EQ(linha("SELECT GROUP_CONCAT(total ORDER BY item) FROM movimento_produto WHERE idmovimento = %1"),
               esperado.join(QLatin1Char(',')));
     EXPECT_EQ(linha("SELECT CONCAT_WS('|', total, subtotal, desconto) FROM movimento WHERE idmovimento = %1"),
-              "12.5570|12.7070|0.1500");
-    EXPECT_EQ(pdv().q_venda->FieldByName(QStringLiteral("total")).AsMoney(), Currency::FromRaw(125570));
+              "12.5600|12.7100|0.1500");
+    EXPECT_EQ(pdv().q_venda->FieldByName(QStringLiteral("total")).AsMoney(), Currency::FromRaw(125600));
     EXPECT_EQ(pdv().q_venda_produto->FieldByName(QStringLiteral("calc_total")).AsMoney(), Currency::FromRaw(13500));
 }
 
