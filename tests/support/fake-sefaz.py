@@ -20,6 +20,7 @@ standard input closes (the test that started it has ended). Answers by path:
 """
 import argparse
 import base64
+import gzip
 import datetime
 import http.server
 import itertools
@@ -49,7 +50,11 @@ SERVICES = {
     "inu": ("NFeInutilizacao4", "/nfeInutilizacaoNF", "inutNFe", "inutNFe_v4.00.xsd", "infInut"),
     "eve": ("NFeRecepcaoEvento4", "/nfeRecepcaoEvento", "envEvento", "envEvento_v1.00.xsd", "infEvento"),
     "sta": ("NFeStatusServico4", "/nfeStatusServicoNF", "consStatServ", "consStatServ_v4.00.xsd", None),
+    "cad": ("CadConsultaCadastro4", "/consultaCadastro", "ConsCad", "consCad_v2.00.xsd", None),
+    "dist": ("NFeDistribuicaoDFe", "/nfeDistDFeInteresse", "distDFeInt", "distDFeInt_v1.01.xsd", None),
 }
+# services whose message sits one element deeper: body element -> nfeDadosMsg -> message
+BODY = {"dist": "nfeDistDFeInteresse"}
 
 SCENARIOS = """
 aut:    autorizado (104 + 100 with the document's digVal), digval (100 with another digVal),
@@ -60,6 +65,9 @@ sit:    autorizada (100 with a protocol for the key asked), desconhecida (217)
 inu:    102, 563, rejeicao (241)
 eve:    135 (batch 128, each event registered), 573 and 580 (each event refused)
 sta:    107
+cad:    encontrado (111 with the registration asked for), naoencontrado (259)
+dist:   zero (137), um (138: one document summary), varios (138: two documents per answer out
+        of a summary, a processed document and a processed event, up to NSU 4; then 137)
 """
 
 MOTIVOS = {
@@ -69,6 +77,7 @@ MOTIVOS = {
     225: "Rejeição: Falha no Schema XML do lote de NFe", 217: "Rejeição: NF-e não consta na base de dados da SEFAZ",
     102: "Inutilização de número homologado", 563: "Rejeição: Já existe pedido de Inutilização com a mesma faixa",
     241: "Rejeição: Um número da faixa já foi utilizado", 128: "Lote de Evento Processado",
+    111: "Consulta cadastro com uma ocorrência", 259: "Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF",
     135: "Evento registrado e vinculado a NF-e", 573: "Rejeição: Duplicidade de Evento",
     580: "Rejeição: O evento exige uma NF-e autorizada", 107: "Serviço em Operação",
 }
@@ -203,7 +212,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return f"envelope ilegível: {e}", None
         if env.tag != f"{{{SOAP12}}}Envelope":
             return f"raiz {env.tag}", None
-        dados = env.find(f"{{{SOAP12}}}Body/{{{NS}/wsdl/{wsdl}}}nfeDadosMsg")
+        corpo = f"{{{NS}/wsdl/{wsdl}}}{BODY[service]}/" if service in BODY else ""
+        dados = env.find(f"{{{SOAP12}}}Body/{corpo}{{{NS}/wsdl/{wsdl}}}nfeDadosMsg")
         if dados is None or len(dados) != 1 or dados[0].tag != f"{{{NS}}}{root}":
             return "corpo sem nfeDadosMsg/" + root, None
         message = raw_element(text, root)
@@ -352,6 +362,68 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     f"<nSeqEvento>{tag(ev, 'nSeqEvento')}</nSeqEvento><dhRegEvento>{now()}</dhRegEvento>"
                     f"{nprot}</infEvento></retEvento>")
         return out + "</retEnvEvento>"
+
+    def answer_cad(self, scenario, text):
+        if scenario not in ("encontrado", "naoencontrado"):
+            return None
+        c = 111 if scenario == "encontrado" else 259
+        doc = "".join(f"<{t}>{tag(text, t)}</{t}>" for t in ("IE", "CNPJ", "CPF") if tag(text, t))
+        cad = (f"<infCad>{doc}<UF>{tag(text, 'UF')}</UF><cSit>1</cSit><indCredNFe>1</indCredNFe>"
+               "<indCredCTe>4</indCredCTe><xNome>EMPRESA CONSULTADA LTDA</xNome><xRegApur>NORMAL</xRegApur>"
+               "<ender><xLgr>RUA DAS FLORES</xLgr><nro>10</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
+               "<xMun>SAO PAULO</xMun><CEP>01001000</CEP></ender></infCad>") if c == 111 else ""
+        return (f'<retConsCad versao="2.00" xmlns="{NS}"><infCons><verAplic>SP-CAD-1</verAplic><cStat>{c}</cStat>'
+                f"<xMotivo>{MOTIVOS[c]}</xMotivo><UF>{tag(text, 'UF')}</UF>{doc}<dhCons>{now()}</dhCons>"
+                f"<cUF>35</cUF>{cad}</infCons></retConsCad>")
+
+    DIST_KEY = "35261210542191000177550010000000071000000077"
+
+    @classmethod
+    def dist_docs(cls):
+        k = cls.DIST_KEY
+        res = (f'<resNFe versao="1.01" xmlns="{NS}"><chNFe>{k}</chNFe><CNPJ>10542191000177</CNPJ>'
+               "<xNome>FORNECEDOR TESTE LTDA</xNome><IE>110042490114</IE><dhEmi>2026-12-17T10:00:00-03:00</dhEmi>"
+               "<tpNF>1</tpNF><vNF>150.00</vNF><digVal>ZGlnZXN0</digVal><dhRecbto>2026-12-17T10:00:05-03:00</dhRecbto>"
+               "<nProt>135260000000777</nProt><cSitNFe>1</cSitNFe></resNFe>", "resNFe_v1.01.xsd")
+        proc = (f'<nfeProc versao="4.00" xmlns="{NS}"><NFe><infNFe Id="NFe{k}" versao="4.00"><ide><tpNF>1</tpNF>'
+                "<dhEmi>2026-12-17T10:00:00-03:00</dhEmi></ide><emit><CNPJ>10542191000177</CNPJ>"
+                "<xNome>FORNECEDOR TESTE LTDA</xNome><IE>110042490114</IE></emit><total><ICMSTot><vNF>150.00</vNF>"
+                "</ICMSTot></total></infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>" + k + "</chNFe>"
+                "<dhRecbto>2026-12-17T10:00:05-03:00</dhRecbto><nProt>135260000000777</nProt><digVal>ZGlnZXN0</digVal>"
+                "<cStat>100</cStat></infProt></protNFe></nfeProc>", "procNFe_v4.00.xsd")
+        eve = (f'<procEventoNFe versao="1.00" xmlns="{NS}"><evento versao="1.00"><infEvento Id="ID110111{k}01">'
+               f"<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>10542191000177</CNPJ><chNFe>{k}</chNFe>"
+               "<dhEvento>2026-12-17T11:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+               '<verEvento>1.00</verEvento><detEvento versao="1.00"><descEvento>Cancelamento</descEvento>'
+               "<nProt>135260000000777</nProt><xJust>Pedido cancelado pelo cliente</xJust></detEvento></infEvento>"
+               '</evento><retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>AN_1</verAplic>'
+               f"<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>{MOTIVOS[135]}</xMotivo><chNFe>{k}</chNFe>"
+               "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-17T11:00:02-03:00"
+               "</dhRegEvento><nProt>135260000000778</nProt></infEvento></retEvento></procEventoNFe>",
+               "procEventoNFe_v1.00.xsd")
+        return [res, proc, eve, res]
+
+    def answer_dist(self, scenario, text):
+        if scenario not in ("zero", "um", "varios"):
+            return None
+        ult = int(tag(text, "ultNSU") or "0")
+        docs = self.dist_docs()
+        if scenario == "um":
+            chosen, maximo = ([(1, docs[0])] if ult < 1 else []), 1
+        elif scenario == "varios":
+            chosen, maximo = [(n, docs[n - 1]) for n in range(ult + 1, min(ult + 2, 4) + 1)], 4
+        else:
+            chosen, maximo = [], ult
+        c = 138 if chosen else 137
+        last = chosen[-1][0] if chosen else ult
+        zips = "".join(f'<docZip NSU="{n:015d}" schema="{schema}">'
+                       f"{base64.b64encode(gzip.compress(xml.encode('utf-8'))).decode()}</docZip>"
+                       for n, (xml, schema) in chosen)
+        motivo = "Documento(s) localizado(s)" if c == 138 else "Nenhum documento localizado"
+        body = (f'<retDistDFeInt versao="1.01" xmlns="{NS}"><tpAmb>2</tpAmb><verAplic>AN_1.0</verAplic>'
+                f"<cStat>{c}</cStat><xMotivo>{motivo}</xMotivo><dhResp>{now()}</dhResp>"
+                f"<ultNSU>{last:015d}</ultNSU><maxNSU>{maximo:015d}</maxNSU>")
+        return body + (f"<loteDistDFeInt>{zips}</loteDistDFeInt>" if zips else "") + "</retDistDFeInt>"
 
     def answer_sta(self, scenario, text):
         if scenario != "107":

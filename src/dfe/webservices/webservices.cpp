@@ -1,7 +1,9 @@
 #include "dfe/webservices/webservices.h"
 
 #include "dfe/componente/qznfe.h"
+#include "dfe/webservices/distribuicaodfe.h"
 #include "dfe/webservices/nfeconsulta.h"
+#include "dfe/webservices/nfeconsultacadastro.h"
 #include "dfe/webservices/nfeenvevento.h"
 #include "dfe/webservices/nfeinutilizacao.h"
 #include "dfe/webservices/nferecepcao.h"
@@ -18,7 +20,9 @@ TWebServices::TWebServices(TQzNFe *AOwner)
       FRecibo(std::make_unique<TNFeRecibo>(AOwner, &AOwner->NotasFiscais())),
       FConsulta(std::make_unique<TNFeConsulta>(AOwner)),
       FInutilizacao(std::make_unique<TNFeInutilizacao>(AOwner)),
-      FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, &AOwner->EventoNFe()))
+      FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, &AOwner->EventoNFe())),
+      FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner))
 {
 }
 

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class TDistribuicaoDFe;
 class TNFeConsulta;
+class TNFeConsultaCadastro;
 class TNFeEnvEvento;
 class TNFeInutilizacao;
 class TNFeRecepcao;
@@ -35,6 +37,8 @@ public:
     TNFeConsulta &Consulta() { return *FConsulta; }
     TNFeInutilizacao &Inutilizacao() { return *FInutilizacao; }
     TNFeEnvEvento &EnvEvento() { return *FEnvEvento; }
+    TNFeConsultaCadastro &ConsultaCadastro() { return *FConsultaCadastro; }
+    TDistribuicaoDFe &DistribuicaoDFe() { return *FDistribuicaoDFe; }
 
 private:
     TQzNFe *FQzNFe;
@@ -45,4 +49,6 @@ private:
     std::unique_ptr<TNFeConsulta> FConsulta;
     std::unique_ptr<TNFeInutilizacao> FInutilizacao;
     std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+    std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
+    std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
 };

@@ -3,6 +3,7 @@
 #include "pdv/dialogs/paginacartao.h"
 #include "pdv/dialogs/paginacancelanf.h"
 #include "pdv/dialogs/paginacartaoloja.h"
+#include "pdv/dialogs/paginacertificado.h"
 #include "pdv/dialogs/paginacheque.h"
 #include "pdv/dialogs/paginaconfirmapagto.h"
 #include "pdv/dialogs/paginacontacredito.h"
@@ -39,6 +40,8 @@ std::map<int, Tfrmdlgpdv_geral::TFabricaPagina> PAGINASPDVGERAL()
         {6, Criar<TPaginaContaCredito>},
         {8, Criar<TPaginaConfirmaPagto>},
         {9, Criar<TPaginaCpf>},
+        {10, [](Tfrmdlgpdv_geral *d) -> TPaginaPdvGeral * { return new TPaginaCertificado(d, false); }},
+        {11, [](Tfrmdlgpdv_geral *d) -> TPaginaPdvGeral * { return new TPaginaCertificado(d, true); }},
         {12, Criar<TPaginaSessao>},
         {25, Criar<TPaginaMoeda>},
         {26, Criar<TPaginaOperador>},
