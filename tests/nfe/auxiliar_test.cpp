@@ -36,6 +36,12 @@ TEST(Auxiliar, XmlTextFilterAndItsReverse)
     EXPECT_EQ(FILTRARTEXTOXML(true, QStringLiteral("  Ação   "), false), QStringLiteral("Ação"));
     // A text blank after trimming passes the break step unchanged and is then trimmed.
     EXPECT_EQ(FILTRARTEXTOXML(false, "\n", true, true, ";"), "");
+    // Breaks are replaced before the final trim, so a leading one stays as its replacement; blanks
+    // are collapsed as the text had them, before the breaks were replaced.
+    EXPECT_EQ(FILTRARTEXTOXML(false, "\nabc", true, true, ";"), ";abc");
+    EXPECT_EQ(FILTRARTEXTOXML(true, "a\n b", false, true, " "), "a  b");
+    EXPECT_EQ(FILTRARTEXTOXML(true, "a  \r\n  b\r", false, true, ";"), "a ; b;");
+    EXPECT_EQ(FILTRARTEXTOXML(true, "a\r\n\n  b", false, false), "a\r\n\n b");
 
     EXPECT_EQ(REVERTERFILTROTEXTOXML("&#x41;"), "A");
     EXPECT_EQ(REVERTERFILTROTEXTOXML("&#xE7;"), QStringLiteral("ç"));

@@ -115,6 +115,24 @@ TEST(Gerador, SuppressedDecimalsAndDecimalChar)
     EXPECT_EQ(v.ArquivoFormatoXML, "<a>1234,500</a>");
 }
 
+TEST(Gerador, MoneyIsWrittenAsItsDecimalText)
+{
+    // Money and the same amount given as text round alike: halfway to the even neighbour, signs
+    // kept only on what is not zero, decimals suppressed only when there are none.
+    const qint64 brutos[] = {0, 1, 5, 49, 50, 51, 150, 250, 12345, 12350, 12355, 99995, -5, -50, -150, -12355,
+                             -1, 10000, -10000, 1234567890125, -999999995};
+    for (bool suprimir : {false, true})
+        for (TQZTIPOCAMPO tipo : {TCDE1, TCDE2, TCDE3, TCDE4, TCDE6, TCDE10})
+            for (qint64 bruto : brutos) {
+                const Currency valor = Currency::FromRaw(bruto);
+                TGerador a, b;
+                a.Opcoes.SuprimirDecimais = b.Opcoes.SuprimirDecimais = suprimir;
+                a.WCAMPO(tipo, "v", "v", 1, 30, 1, QVariant::fromValue(valor));
+                b.WCAMPO(tipo, "v", "v", 1, 30, 1, valor.ToString(4));
+                EXPECT_EQ(a.ArquivoFormatoXML, b.ArquivoFormatoXML) << bruto << " " << int(tipo) << " " << suprimir;
+            }
+}
+
 TEST(Gerador, EscapesAndFiltersText)
 {
     TGerador g;

@@ -166,9 +166,20 @@ void NotaFiscal::ASSINAR()
             m_nfe->Total->ICMSTot->vNF.ToDouble(), m_nfe->Total->ICMSTot->vICMS.ToDouble(), sig.DigestValue, versao);
         if (versao >= 4)
             m_nfe->infNFeSupl->urlChave = qzNFe().GETURLCONSULTANFCE(m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, versao);
-        // Written again with the supplement and the signature from the model; the signature
-        // covers infNFe alone, so it still holds.
-        GERARXML();
+        // The signature covers infNFe alone, so the supplement goes in beside it and the signed
+        // text keeps its bytes; an indented text is written again whole instead.
+        const qsizetype fimInf = assinado.lastIndexOf(QLatin1String("</infNFe>"));
+        const qsizetype posAssinatura = fimInf < 0 ? -1 : assinado.indexOf(QLatin1String("<Signature"), fimInf);
+        if (m_configuracoes->Geral().IdentarXML || posAssinatura < 0) {
+            GERARXML();
+        } else {
+            const qsizetype depoisInf = fimInf + 9;
+            const QString supl = m_nfeW->GERARINFNFESUPL();
+            QString texto = assinado;
+            texto.replace(depoisInf, posAssinatura - depoisInf, supl);
+            SETXMLORIGINAL(texto);
+            Alertas = m_nfeW->Gerador->ListaDeAlertas.join(QStringLiteral("\r\n"));
+        }
     }
 
     if (m_configuracoes->Arquivos().Salvar && !m_configuracoes->Arquivos().SalvarApenasNFeProcessadas)

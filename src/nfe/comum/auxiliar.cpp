@@ -140,24 +140,58 @@ bool VALIDARUF(const QString &uf) { return uf == QLatin1String("EX") || UFPARACO
 QString FILTRARTEXTOXML(bool retirarEspacos, const QString &texto, bool retirarAcentos,
                         bool substituirQuebrasLinha, const QString &quebraDeLinha)
 {
-    QString s = retirarAcentos ? removeAccents(texto) : texto;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    s.replace(QLatin1Char('\''), QLatin1String("&#39;"));
-    if (retirarEspacos) {
-        QString out;
-        out.reserve(s.size());
-        for (QChar c : s)
-            if (!(c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' '))))
-                out.append(c);
-        s = out;
+    const QString base = retirarAcentos ? removeAccents(texto) : texto;
+    // One pass instead of one per character kind: escapes, repeated blanks and line breaks.
+    qsizetype ini = 0, fim = base.size();
+    while (ini < fim && base[ini].unicode() <= ' ')
+        ++ini;
+    while (fim > ini && base[fim - 1].unicode() <= ' ')
+        --fim;
+    if (ini == fim)
+        return QString();
+    bool simples = true;
+    for (qsizetype i = 0; i < base.size() && simples; ++i) {
+        const char16_t c = base[i].unicode();
+        simples = !(c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'' || c == u'\r' || c == u'\n'
+                    || (retirarEspacos && c == u' ' && i > 0 && base[i - 1].unicode() == u' '));
     }
-    if (substituirQuebrasLinha && !trimLow(s).isEmpty()) {
-        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        s.replace(QLatin1Char('\n'), quebraDeLinha);
+    if (simples)
+        return ini == 0 && fim == base.size() ? base : base.mid(ini, fim - ini);
+
+    QString s;
+    s.reserve(base.size() + 16);
+    bool ultimoEspaco = false; // the last character kept was a blank of the text
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        const QChar c = base[i];
+        switch (c.unicode()) {
+        case u'&': s += QLatin1String("&amp;"); break;
+        case u'<': s += QLatin1String("&lt;"); break;
+        case u'>': s += QLatin1String("&gt;"); break;
+        case u'"': s += QLatin1String("&quot;"); break;
+        case u'\'': s += QLatin1String("&#39;"); break;
+        case u' ':
+            if (retirarEspacos && ultimoEspaco)
+                continue;
+            s += c;
+            break;
+        case u'\r':
+            if (!substituirQuebrasLinha) {
+                s += c;
+                break;
+            }
+            if (i + 1 < base.size() && base[i + 1] == QLatin1Char('\n'))
+                ++i;
+            s += quebraDeLinha;
+            break;
+        case u'\n':
+            if (substituirQuebrasLinha)
+                s += quebraDeLinha;
+            else
+                s += c;
+            break;
+        default: s += c; break;
+        }
+        ultimoEspaco = c == QLatin1Char(' ');
     }
     return trimLow(s);
 }
@@ -235,8 +269,17 @@ QString INTTOSTRZERO(qint64 valor, int tamanho)
 
 bool SUBSTREMSUBSTR(const QString &texto, const QString &lista)
 {
-    const QStringList entries = lista.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    return std::any_of(entries.begin(), entries.end(), [&](const QString &e) { return texto.startsWith(e); });
+    // Walks the list in place: it is asked once per group written.
+    const QStringView l(lista);
+    for (qsizetype i = 0; i < l.size();) {
+        qsizetype j = l.indexOf(QLatin1Char('|'), i);
+        if (j < 0)
+            j = l.size();
+        if (j > i && texto.startsWith(l.mid(i, j - i)))
+            return true;
+        i = j + 1;
+    }
+    return false;
 }
 
 int RETORNARPOSEX(const QString &subTexto, const QString &texto, int offset)

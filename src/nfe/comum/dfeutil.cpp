@@ -140,7 +140,7 @@ bool VALIDANVE(const QString &AValue)
     return true;
 }
 
-bool XMLESTAASSINADO(const QString &AXML) { return AXML.toLower().contains(QLatin1String("<signature")); }
+bool XMLESTAASSINADO(const QString &AXML) { return AXML.contains(QLatin1String("<signature"), Qt::CaseInsensitive); }
 
 QString SIGNATUREELEMENT(const QString &URI, bool AddX509Data, const QString &IdSignature, TSSLDgst Digest)
 {

@@ -197,6 +197,36 @@ QString formatDecimal(const QString &text, int places, QChar sep, bool suprimir)
     return out;
 }
 
+// The same text formatDecimal gives for the money's decimal text, computed on its ten-thousandths:
+// money is most of what a document writes.
+QString formatMoney(Currency c, int places, QChar sep, bool suprimir)
+{
+    static constexpr quint64 kPot[] = {1, 10, 100, 1000, 10000};
+    const qint64 raw = c.Raw();
+    const bool negativo = raw < 0;
+    const quint64 a = negativo ? quint64(0) - quint64(raw) : quint64(raw);
+    if (suprimir && a % 10000 == 0)
+        return (negativo ? QStringLiteral("-") : QString()) + QString::number(a / 10000);
+    const int casas = places < 4 ? places : 4;
+    quint64 q = a;
+    if (places < 4) {
+        const quint64 div = kPot[4 - places];
+        const quint64 resto = a % div;
+        q = a / div;
+        if (resto * 2 > div || (resto * 2 == div && (q & 1)))
+            ++q; // halfway to the even neighbour, as formatDecimal
+    }
+    QString out = (negativo && q != 0) ? QStringLiteral("-") : QString();
+    out += QString::number(q / kPot[casas]);
+    if (places > 0) {
+        out += sep;
+        out += QString::number(q % kPot[casas]).rightJustified(casas, QLatin1Char('0'));
+        if (places > 4)
+            out += QString(places - 4, QLatin1Char('0'));
+    }
+    return out;
+}
+
 // Fiscal date-time: days since 1899-12-30, the time of day as fraction.
 double dayCount(const QVariant &v)
 {
@@ -246,8 +276,8 @@ DataHora decodeDataHora(double v)
     return r;
 }
 
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-QString four(int v) { return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0')); }
+QString two(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+QString four(int v) { return QString::number(v).rightJustified(4, QLatin1Char('0')); }
 
 QString padLeft(const QString &s, int size, QChar c = QLatin1Char('0'))
 {
@@ -391,11 +421,19 @@ void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID_, const QString &TAG_
             ++iMin;
             ++iMax;
         }
-        QString numero;
-        if (!numberText(valor, numero))
-            numero = QStringLiteral("0");
-        const bool zero = allZeros(parseDecimal(numero).intDigits) && allZeros(parseDecimal(numero).fracDigits);
-        Conteudo = formatDecimal(numero, QzDecimaisDoTipo(Tipo), Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+        bool zero;
+        if (isMoney(valor)) {
+            const Currency c = valor.value<Currency>();
+            zero = c.Raw() == 0;
+            Conteudo = formatMoney(c, QzDecimaisDoTipo(Tipo), Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+        } else {
+            QString numero;
+            if (!numberText(valor, numero))
+                numero = QStringLiteral("0");
+            const Decimal d = parseDecimal(numero);
+            zero = allZeros(d.intDigits) && allZeros(d.fracDigits);
+            Conteudo = formatDecimal(numero, QzDecimaisDoTipo(Tipo), Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+        }
         EstaVazio = zero && ocorrencias == 0;
         Conteudo = padLeft(Conteudo, iMin);
         break;

@@ -122,17 +122,7 @@ bool TNFeW::GERARXML()
     GERARINFNFE();
     G.WGRUPO(QStringLiteral("/infNFe"));
 
-    if (!NFe->infNFeSupl->qrCode.isEmpty()) {
-        G.WGRUPO(QStringLiteral("infNFeSupl"));
-        QString qr = NFe->infNFeSupl->qrCode;
-        if (!qr.contains(QLatin1String("?p=")))
-            qr = QStringLiteral("<![CDATA[") + qr + QStringLiteral("]]>");
-        WC(G, TCSTR, "ZX02", "qrCode", 100, 600, 1, qr, "Texto com o QR-Code impresso no DANFE NFC-e.", false);
-        if (VersaoMinima(4.00))
-            WC(G, TCSTR, "ZX03", "urlChave", 21, 85, 1, NFe->infNFeSupl->urlChave,
-                     "URL de consulta por chave de acesso a ser impressa no DANFE NFC-e", false);
-        G.WGRUPO(QStringLiteral("/infNFeSupl"));
-    }
+    GerarInfNFeSupl(G);
 
     TSignature *sig = NFe->Signature;
     const bool d = !sig->DigestValue.isEmpty(), s = !sig->SignatureValue.isEmpty(), x = !sig->X509Certificate.isEmpty();
@@ -158,6 +148,32 @@ bool TNFeW::GERARXML()
 
     G.GTAJUSTARREGISTROS(NFe->infNFe->ID);
     return G.ListaDeAlertas.isEmpty();
+}
+
+void TNFeW::GerarInfNFeSupl(TGerador &G)
+{
+    if (NFe->infNFeSupl->qrCode.isEmpty())
+        return;
+    G.WGRUPO(QStringLiteral("infNFeSupl"));
+    QString qr = NFe->infNFeSupl->qrCode;
+    if (!qr.contains(QLatin1String("?p=")))
+        qr = QStringLiteral("<![CDATA[") + qr + QStringLiteral("]]>");
+    WC(G, TCSTR, "ZX02", "qrCode", 100, 600, 1, qr, "Texto com o QR-Code impresso no DANFE NFC-e.", false);
+    if (VersaoMinima(4.00))
+        WC(G, TCSTR, "ZX03", "urlChave", 21, 85, 1, NFe->infNFeSupl->urlChave,
+           "URL de consulta por chave de acesso a ser impressa no DANFE NFC-e", false);
+    G.WGRUPO(QStringLiteral("/infNFeSupl"));
+}
+
+QString TNFeW::GERARINFNFESUPL()
+{
+    TGerador g;
+    g.Opcoes = Gerador->Opcoes;
+    g.Prefixo = Gerador->Prefixo;
+    g.IgnorarTagNivel = Gerador->IgnorarTagNivel;
+    GerarInfNFeSupl(g);
+    Gerador->ListaDeAlertas += g.ListaDeAlertas;
+    return g.ArquivoFormatoXML;
 }
 
 QString TNFeW::GerarProtNFe() const

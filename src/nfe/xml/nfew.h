@@ -16,6 +16,9 @@ public:
 
     // Writes the whole document into Gerador->ArquivoFormatoXML; true when no alert was recorded.
     bool GERARXML();
+    // The NFC-e supplement group alone (empty without a QR code), as GERARXML writes it; its
+    // alerts join the writer's list.
+    QString GERARINFNFESUPL();
 
     TGerador *Gerador;
     TNFe *NFe;
@@ -111,6 +114,7 @@ public:
     void GERARINFRESPTEC();
 
 private:
+    void GerarInfNFeSupl(TGerador &G);
     double V() const;
     bool VersaoMinima(double v) const;
     QString GerarProtNFe() const;
