@@ -65,6 +65,17 @@ QString trimLow(const QString &s)
 // Accent removal over the Windows-1252 form of the text, byte by byte.
 QString removeAccents(const QString &text)
 {
+    // Most texts are plain ASCII, which the table keeps as it is.
+    bool ascii = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 32 && u <= 126) || u == 8 || u == 10 || u == 13)) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return text;
     const QByteArray bytes = QzStringToWindows1252(text);
     QString out;
     out.reserve(bytes.size());

@@ -318,7 +318,7 @@ void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID_, const QString &TAG_
         return;
 
     const QString ID = ID_.trimmed();
-    const QString TAG = Prefixo + TAG_.trimmed();
+    const QString TAG = Prefixo.isEmpty() ? TAG_.trimmed() : Prefixo + TAG_.trimmed();
     QString Atributo = Atributo_.trimmed();
     int iMin = min;
     int iMax = max;
@@ -477,12 +477,19 @@ void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID_, const QString &TAG_
         const QString texto = ParseTextoXML ? FILTRARTEXTOXML(Opcoes.RetirarEspacos, Conteudo, Opcoes.RetirarAcentos,
                                                               true, Opcoes.QuebraLinha)
                                             : Conteudo;
-        const QString elem = QLatin1Char('<') + TAG + Atributo + QLatin1Char('>') + texto + QStringLiteral("</") + TAG
-                             + QLatin1Char('>');
+        // Written piece by piece into the document: no element text is built on the side.
         if (Opcoes.IdentarXML)
-            ArquivoFormatoXML += Identacao() + elem + QStringLiteral("\r\n");
-        else
-            ArquivoFormatoXML += elem;
+            ArquivoFormatoXML += Identacao();
+        ArquivoFormatoXML += QLatin1Char('<');
+        ArquivoFormatoXML += TAG;
+        ArquivoFormatoXML += Atributo;
+        ArquivoFormatoXML += QLatin1Char('>');
+        ArquivoFormatoXML += texto;
+        ArquivoFormatoXML += QLatin1String("</");
+        ArquivoFormatoXML += TAG;
+        ArquivoFormatoXML += QLatin1Char('>');
+        if (Opcoes.IdentarXML)
+            ArquivoFormatoXML += QLatin1String("\r\n");
     }
 }
 
@@ -507,7 +514,8 @@ void TGerador::WGRUPO(const QString &TAG, const QString &ID, bool Identar)
     GTNIVEL(ID);
 
     // An attribute on the opening tag goes to the TXT capture as a field of its own.
-    if (tagText.contains(QStringLiteral("=\"")) || tagText.contains(QStringLiteral("= \""))) {
+    if (tagText.contains(QLatin1Char('='))
+        && (tagText.contains(QLatin1String("=\"")) || tagText.contains(QLatin1String("= \"")))) {
         const qsizetype q1 = tagText.indexOf(QLatin1Char('"'));
         const qsizetype q2 = tagText.indexOf(QLatin1Char('"'), q1 + 1);
         const qsizetype blank = tagText.indexOf(QLatin1Char(' '));
@@ -540,9 +548,10 @@ void TGerador::WGRUPO(const QString &TAG, const QString &ID, bool Identar)
         --Opcoes.NivelIdentacao;
 
     if (Opcoes.IdentarXML)
-        ArquivoFormatoXML += Identacao() + QLatin1Char('<') + tagText + QStringLiteral(">\r\n");
-    else
-        ArquivoFormatoXML += QLatin1Char('<') + tagText + QLatin1Char('>');
+        ArquivoFormatoXML += Identacao();
+    ArquivoFormatoXML += QLatin1Char('<');
+    ArquivoFormatoXML += tagText;
+    ArquivoFormatoXML += Opcoes.IdentarXML ? QLatin1String(">\r\n") : QLatin1String(">");
 
     if (!fechando && Identar)
         ++Opcoes.NivelIdentacao;

@@ -1,5 +1,6 @@
 #include "nfe/xml/nfew.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "nfe/comum/auxiliar.h"
@@ -29,10 +30,38 @@ struct Val {
     Val(const Currency &c) : v(QVariant::fromValue(c)) {}
 };
 
-void WC(TGerador &G, TQZTIPOCAMPO tipo, const QString &id, const QString &tag, int min, int max, int ocorrencias,
-        const Val &valor, const QString &descricao = QString(), bool parse = true)
+// A name, tag or description of a field: a literal of the writer is turned into text once, not
+// at every field of every document.
+class Txt {
+public:
+    Txt(const QString &s) : m_s(s) {}
+    Txt(const char *s) : m_s(doLiteral(s)) {}
+    const QString &get() const { return m_s; }
+
+private:
+    // Kept by address, checked by content: a text built on the fly may come back at the address
+    // of an earlier one.
+    static QString doLiteral(const char *s)
+    {
+        struct Entrada {
+            QByteArray bytes;
+            QString texto;
+        };
+        thread_local QHash<const char *, Entrada> literais;
+        auto it = literais.find(s);
+        if (it == literais.end())
+            it = literais.insert(s, Entrada{QByteArray(s), QString::fromUtf8(s)});
+        else if (qstrcmp(it->bytes.constData(), s) != 0)
+            *it = Entrada{QByteArray(s), QString::fromUtf8(s)};
+        return it->texto;
+    }
+    QString m_s; // shares the cached text: no copy of the characters
+};
+
+void WC(TGerador &G, TQZTIPOCAMPO tipo, const Txt &id, const Txt &tag, int min, int max, int ocorrencias,
+        const Val &valor, const Txt &descricao = Txt(""), bool parse = true)
 {
-    G.WCAMPO(tipo, id, tag, min, max, ocorrencias, valor.v, descricao, parse);
+    G.WCAMPO(tipo, id.get(), tag.get(), min, max, ocorrencias, valor.v, descricao.get(), parse);
 }
 
 QString Maximo(int n)
