@@ -18,6 +18,7 @@
 #include "pdv/dialogs/dialogosfiscais.h"
 #include "pdv/dialogs/perguntapagamentodialogo.h"
 #include "pdv/dm_pdv.h"
+#include "pdv/tef/pagamentotefapi.h"
 #include "pdv/frmprincipalpdv.h"
 #include "pdv/programa.h"
 #include "pdv/relatoriospdv.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
     frmprincipalpdv = new Tfrmprincipalpdv;
     PerguntarPagamento = PERGUNTARPAGAMENTODIALOGO;
     LIGARDIALOGOSFISCAIS();
+    RegistrarTEF();
     FrmPrincipal = new TFrmPrincipal;
 
     const QString titulo = QStringLiteral("Quenza PDV");
