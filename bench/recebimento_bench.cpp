@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -44,6 +45,8 @@ void Preparar(BenchSession &s)
              // the popular products the sales take: sold in the sector, no wholesale price
              "UPDATE produto SET idpdv_catalogo = 1, habvenda = 1, qtd_min_atacado = 0, perc_desc_atacado = 0, "
              "perc_desc_unit = 0 WHERE idproduto BETWEEN 1001 AND 1300",
+             "INSERT IGNORE INTO produto_deposito (iddeposito, idproduto, saldoestoque) "
+             "SELECT 1, idproduto, 100000 FROM produto WHERE idproduto BETWEEN 1001 AND 1300",
              "UPDATE pdv_setor SET baixarestoquevenda = 1, idcentro_custo = 1, idfin_contagerencial = 1",
              "INSERT INTO fin_formapagto (idfin_formapagto, idempresa, descricao, tipo_primitivo, tipolanc, numdiasvenc, "
              "idfin_contacaixa, ordemrec) VALUES (1, 1, 'DINHEIRO', 1, 'AM', 0, 1, 1), (3, 1, 'CREDITO', 3, 'CR', 30, 1, 3), "
@@ -191,11 +194,16 @@ int Terminal()
                     break;
                 } catch (const std::exception &e) {
                     std::fprintf(stderr, "terminal: sale rung up again: %s\n", e.what());
-                    if (tentativa == 3)
-                        throw;
+                    if (tentativa == 10)
+                        throw std::runtime_error(std::string("sale not rung up: ") + e.what());
+                    QThread::msleep(20);
                 }
             }
-            pdv.GRAVARRECEBIMENTO(r);
+            try {
+                pdv.GRAVARRECEBIMENTO(r);
+            } catch (const std::exception &e) {
+                throw std::runtime_error(std::string("receipt: ") + e.what());
+            }
         }
         dm_pdv = nullptr;
         dm_consulta_reports = nullptr;

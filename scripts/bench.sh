@@ -56,7 +56,7 @@ for prog in "$QZ_RELEASE_DIR"/bin/bench_*; do
 done
 
 python3 - "$out" <<'PY'
-import glob, json, os, statistics, sys
+import glob, json, os, re, statistics, sys
 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 std = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
        "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "aggregate_name",
@@ -70,7 +70,7 @@ for f in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     for b in data.get("benchmarks", []):
         if b.get("run_type") != "iteration":
             continue
-        n = b["run_name"].replace("/real_time", "").replace("/process_time", "")
+        n = re.sub(r"/iterations:\d+", "", b["run_name"].replace("/real_time", "").replace("/process_time", ""))
         if n not in runs:
             runs[n] = []
             order.append(n)

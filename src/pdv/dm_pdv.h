@@ -191,6 +191,7 @@ private:
     void GravarRecebimento(const TRecebimento &recebimento);
     void GravarParcelas(const TRecebimento &recebimento, const QDateTime &agora);
     TQuery *m_spEstoqueMov = nullptr;
+    TQuery *m_travaEstoque = nullptr;
     TQuery *m_spContaCredito = nullptr;
 };
 

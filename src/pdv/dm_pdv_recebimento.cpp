@@ -162,6 +162,22 @@ void Tdm_pdv::GravarRecebimento(const TRecebimento &recebimento)
                 m_spEstoqueMov->SetSQL(QStringLiteral(
                     "call sp_atualiza_estoque_mov(:pidmovimento, :phistorico, :pidusuario, :psinal);"));
             }
+            // the sale's balance rows taken in product order first, so that two terminals selling
+            // the same products never wait on each other in opposite orders
+            if (!m_travaEstoque) {
+                m_travaEstoque = new TQuery(this);
+                m_travaEstoque->SetConnection(dm_global->ZConnection1);
+                m_travaEstoque->SetSQL(QStringLiteral(
+                    "SELECT pd.idproduto FROM produto_deposito pd WHERE pd.iddeposito = :iddeposito AND pd.idproduto IN "
+                    "(SELECT mp.idproduto FROM movimento_produto mp WHERE mp.idmovimento = :idmovimento) "
+                    "ORDER BY pd.idproduto FOR UPDATE"));
+                m_travaEstoque->SetReadOnly(true);
+            }
+            m_travaEstoque->Close();
+            m_travaEstoque->ParamByName(QStringLiteral("iddeposito")).SetValue(F(v, "iddeposito").Value());
+            m_travaEstoque->ParamByName(QStringLiteral("idmovimento")).SetAsLargeInt(venda);
+            m_travaEstoque->Open();
+            m_travaEstoque->Close();
             m_spEstoqueMov->ParamByName(QStringLiteral("pidmovimento")).SetAsLargeInt(venda);
             m_spEstoqueMov->ParamByName(QStringLiteral("phistorico"))
                 .SetAsString((QStringLiteral("VENDA PDV Nº") + QStringLiteral("%1").arg(venda, 6, 10, QLatin1Char('0'))).left(255));
