@@ -42,6 +42,7 @@ void AbrirDialogo(int opcao)
         auto *pagina = dlg->PAGINA<TPaginaInutilizacao>(32);
         pagina->eAno->setValue(dm_global->DATAHORAATUAL().date().year());
         dlg->setWindowTitle(QStringLiteral("Inutilização de sequência da nota fiscal"));
+        dlg->resize(900, 520);
     } else {
         dlg->SELECIONARPAGINA(33);
         dlg->setWindowTitle(QStringLiteral("Cancelamento de Vendas"));
@@ -55,6 +56,7 @@ void AbrirXml(const QString &texto, const QString &arquivo)
     dlg->DEFFILENAME = arquivo;
     auto *pagina = dlg->PAGINA<TPaginaXml>(34);
     pagina->wbresposta->setPlainText(texto);
+    dlg->resize(900, 600);
     TModalRunner::ShowModal(dlg.get());
 }
 

@@ -140,7 +140,7 @@ Tfrmdlgpesquisavendas::Tfrmdlgpesquisavendas(QWidget *parent)
     dbgrid_principal->SetReadOnly(true);
     dbgrid_principal->SetDataSource(dm_pdv->ds_pesq_vendas);
     dbgrid_principal->SetColumns({
-        Coluna("impressao", "", 90), Coluna("nrcomprovante", "Nº Venda", 70), Coluna("dtvenda", "Data Venda", 130),
+        Coluna("impressao", " ", 90), Coluna("nrcomprovante", "Nº Venda", 70), Coluna("dtvenda", "Data Venda", 150),
         Coluna("total", "Total", 80, "#,##0.00"), Coluna("dcstatus", "Status", 90),
         Coluna("nmcliente", "Cliente", 180), Coluna("nrodocumento", "Nº N.F", 70),
         Coluna("nfgerada", "N.F Autorizada?", 90), Coluna("motivonf", "Status Emissão N.F", 220),

@@ -93,7 +93,6 @@ TPaginaInutilizacao::TPaginaInutilizacao(Tfrmdlgpdv_geral *dialogo)
 void TPaginaInutilizacao::Mostrar()
 {
     Dialogo()->pnl_acoes->hide();
-    Dialogo()->resize(900, 520);
     ejustificativa->setFocus();
 }
 

@@ -47,6 +47,7 @@ TPaginaSessao::TPaginaSessao(Tfrmdlgpdv_geral *dialogo)
         c->setObjectName(QString::fromLatin1(nome));
         c->SetListSource(fonte);
         c->SetKeyField(QString::fromLatin1(chave));
+        c->setMinimumWidth(280);
         return c;
     };
     q_lista_setores = new TQuery(this);

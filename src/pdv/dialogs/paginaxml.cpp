@@ -157,7 +157,6 @@ TPaginaXml::TPaginaXml(Tfrmdlgpdv_geral *dialogo)
 void TPaginaXml::Mostrar()
 {
     Dialogo()->pnl_acoes->hide();
-    Dialogo()->resize(900, 600);
     btFechar3->setFocus();
 }
 
