@@ -177,15 +177,18 @@ void Tdm_fiscal::ALIMENTARNFCE(int NumSerie, int NumDFe, const QString &CPFCNPJ,
         p.uTrib = texto(itens, "Prod_uTrib");
         p.qTrib = moeda(itens, "Prod_qTrib");
         p.vUnTrib = moeda(itens, "Prod_vUnTrib").ToDouble();
-        p.vOutro = moeda(itens, "Prod_vOutro");
+        // The line's discount and surcharge are per unit: the document carries them for the whole
+        // quantity, priced as the till priced the line, so its total is the sale's.
+        p.vOutro = moeda(itens, "Prod_vOutro") + VezesQtde(moeda(itens, "acrescimo"), p.qCom);
         p.vFrete = moeda(itens, "Prod_vFrete");
         p.vSeg = moeda(itens, "Prod_vSeg");
-        p.vDesc = moeda(itens, "Prod_vDesc");
+        p.vDesc = VezesQtde(moeda(itens, "Prod_vDesc"), p.qCom);
         p.indTot = ITSOMATOTALNFE;
         if (!texto(itens, "Prod_CEST").isEmpty())
             p.CEST = texto(itens, "Prod_CEST");
         tot.vProd += p.vProd;
         tot.vDesc += p.vDesc;
+        tot.vOutro += p.vOutro;
 
         TImposto &imp = *det.Imposto;
         imp.vTotTrib = Currency();
@@ -264,7 +267,7 @@ void Tdm_fiscal::ALIMENTARNFCE(int NumSerie, int NumDFe, const QString &CPFCNPJ,
         *imp.COFINSST = TCOFINSST();
     }
 
-    tot.vNF = tot.vProd - tot.vDesc;
+    tot.vNF = tot.vProd - tot.vDesc + tot.vOutro;
     *nfe.Total->ISSQNtot = TISSQNtot();
     *nfe.Total->retTrib = TretTrib();
     nfe.Transp->modFrete = MFSEMFRETE;

@@ -135,8 +135,6 @@ Currency Valor(TDataSet &ds, const char *campo) { return ds.FieldByName(QString:
 
 // A quantity times a unit amount, as the fiscal document carries it: to the cent, halves to the
 // even cent (the money type's rule), so the sale sums exactly what its NFC-e shows.
-Currency VezesQtde(Currency unitario, Currency qtde) { return (unitario * qtde).Round(2); }
-
 // Total of an item row: quantity times the unit price less its discount plus its surcharge, each
 // product to the cent; never through a double.
 Currency TotalDoItem(TDataSet &ds)

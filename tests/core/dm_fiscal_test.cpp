@@ -22,6 +22,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,7 +132,7 @@ protected:
                                  "dtemissao, subtotal, total) VALUES (%1, 1, 3, 1, '2026-12-17 10:00:00', 40, 39)")
                       .arg(id));
         db().exec(QStringLiteral("INSERT INTO movimento_produto (idmovimento, item, idproduto, qtde, preco, subtotal, "
-                                 "desconto, total) VALUES (%1, 1, 10, 2, 17.5, 35, 1, 34), (%1, 2, %2, 2, 2.5, 5, 0, 5)")
+                                 "desconto, total) VALUES (%1, 1, 10, 2, 17.5, 35, 0.5, 34), (%1, 2, %2, 2, 2.5, 5, 0, 5)")
                       .arg(id)
                       .arg(produto2));
         db().exec(QStringLiteral("INSERT INTO fin_lancamento (idempresa, idmovimento, idfin_formapagto, valor, valorpago) "
@@ -206,6 +208,62 @@ TEST_F(FiscalTest, VendaAutorizadaGravaStatusProtocoloChaveXmlENumeracao)
     EXPECT_EQ(nfe.pag->Count(), 2);
     EXPECT_EQ(nfe.Ide->tpEmis, teNormal);
     EXPECT_TRUE(nfe.InfAdic->infCpl.contains(QStringLiteral("VENDA: 00100")));
+}
+
+// Lines priced as the till prices them (discount and surcharge per unit, each product to the cent)
+// give a document whose total is the sale's, and the business rules accept it.
+TEST_F(FiscalTest, TotaisDoDocumentoIguaisAosDaVendaNosEmpatesDeCentavo)
+{
+    struct Linha { const char *qtde, *preco, *desconto, *acrescimo; };
+    const struct { const char *nome; std::vector<Linha> linhas; } casos[] = {
+        {"3 x 0,335", {{"3", "0.335", "0", "0"}}},
+        {"7 x 1,005", {{"7", "1.005", "0", "0"}}},
+        {"10% sobre 0,15", {{"1", "0.15", "0.015", "0"}}},
+        {"desconto por unidade", {{"3", "2", "0.335", "0"}, {"2", "17.5", "0.5", "0"}}},
+        {"acréscimo por unidade", {{"2", "5", "0", "0.255"}, {"1.5", "3.33", "0", "0"}}},
+    };
+    cenarios({{QStringLiteral("aut"), QStringLiteral("autorizado")}});
+    int id = 700;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ++id;
+        Currency total, desconto;
+        int item = 0;
+        for (const Linha &l : caso.linhas) {
+            const Currency q = Currency::FromString(QString::fromLatin1(l.qtde));
+            const Currency subtotal = VezesQtde(Currency::FromString(QString::fromLatin1(l.preco)), q);
+            const Currency desc = VezesQtde(Currency::FromString(QString::fromLatin1(l.desconto)), q);
+            const Currency linha = subtotal - desc + VezesQtde(Currency::FromString(QString::fromLatin1(l.acrescimo)), q);
+            total += linha;
+            desconto += desc;
+            db().exec(QStringLiteral("INSERT INTO movimento_produto (idmovimento, item, idproduto, qtde, preco, subtotal, "
+                                     "desconto, acrescimo, total) VALUES (%1, %2, 10, %3, %4, %5, %6, %7, %8)")
+                          .arg(id)
+                          .arg(++item)
+                          .arg(QString::fromLatin1(l.qtde), QString::fromLatin1(l.preco), subtotal.ToString(),
+                               QString::fromLatin1(l.desconto), QString::fromLatin1(l.acrescimo), linha.ToString()));
+        }
+        db().exec(QStringLiteral("INSERT INTO movimento (idmovimento, idempresa, iddocumento, idstatusmovimento, "
+                                 "dtemissao, desconto, total) VALUES (%1, 1, 3, 1, '2026-12-17 10:00:00', %2, %3)")
+                      .arg(id)
+                      .arg(desconto.ToString(), total.ToString()));
+        db().exec(QStringLiteral("INSERT INTO fin_lancamento (idempresa, idmovimento, idfin_formapagto, valor, valorpago) "
+                                 "VALUES (1, %1, 1, %2, %2)")
+                      .arg(id)
+                      .arg(total.ToString()));
+        emitir(id);
+        EXPECT_EQ(col(id, "statusnf").toInt(), 100) << col(id, "motivonf").toString().toStdString();
+        const QString xml = col(id, "xmlnf").toString();
+        ASSERT_FALSE(xml.isEmpty()) << col(id, "motivonf").toString().toStdString();
+        TNotasFiscais &notas = m_fiscal->QzNFe1.NotasFiscais();
+        notas.Clear();
+        ASSERT_TRUE(notas.LOADFROMSTRING(xml));
+        QString erros;
+        EXPECT_TRUE(notas.VALIDARREGRASDENEGOCIOS(erros)) << erros.toStdString();
+        const TNFe &nfe = notas[0].NFe();
+        EXPECT_EQ(nfe.Total->ICMSTot->vNF, total) << nfe.Total->ICMSTot->vNF.ToString(2).toStdString();
+        EXPECT_EQ(nfe.Total->ICMSTot->vDesc, desconto);
+    }
 }
 
 TEST_F(FiscalTest, RecusaOuFalhaDeTransporteReemiteEmContingenciaComNovoNumero)

@@ -49,3 +49,7 @@ public:
 private:
     qint64 m_raw = 0;
 };
+
+// Quantity times a unit amount, to the cent: how the till prices a line, and so how its fiscal
+// document must price it too.
+inline Currency VezesQtde(Currency unitario, Currency qtde) { return (unitario * qtde).Round(2); }
