@@ -176,7 +176,12 @@ QString TLeitor::REXTRAI(int nivel, const QString &TagInicio, const QString &Tag
 QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &TagParada)
 {
     const QString TAG = TAG_.trimmed().toUpper();
-    const QString upper = Grupo.toUpper();
+    // The upper-case copy of the group is made once per group, not once per field read from it.
+    if (m_grupoMaiusculo.fonte.constData() != Grupo.constData() || m_grupoMaiusculo.fonte.size() != Grupo.size()) {
+        m_grupoMaiusculo.fonte = Grupo;
+        m_grupoMaiusculo.texto = Grupo.toUpper();
+    }
+    const QString &upper = m_grupoMaiusculo.texto;
     const QString abre = QLatin1Char('<') + TAG + QLatin1Char('>');
     const QString fecha = QStringLiteral("</") + TAG + QLatin1Char('>');
 

@@ -37,6 +37,10 @@ private:
         qsizetype depois = 0;
     };
     Posicao m_posicoes[11];
+    struct Maiusculo {
+        QString fonte; // the group it was made of (kept shared, so it cannot change)
+        QString texto;
+    } m_grupoMaiusculo;
 
     qsizetype POSATRIBUTO(const QString &Atributo, const QString &TagGrupo) const;
 };
