@@ -8,6 +8,7 @@
 #include "cadastros/frmproduto.h"
 #include "cadastros/frmperfil_acesso.h"
 #include "cadastros/frmusuario.h"
+#include "config/frmconfiguracao.h"
 #include "core/dm_consulta_reports.h"
 #include "core/dm_controle.h"
 #include "core/dm_fiscal.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     Tfrmproduto::REGISTRAR();
     Tfrmdlg_produto::REGISTRAR();
     Tfrmpessoa::REGISTRAR();
+    TfrmConfiguracao::REGISTRAR();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
     LIGARRELATORIOSPDV(dm_pdv);

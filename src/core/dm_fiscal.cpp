@@ -1,5 +1,6 @@
 #include "core/dm_fiscal.h"
 
+#include "core/chavesterminal.h"
 #include "core/dm_global.h"
 #include "core/frmstatus.h"
 #include "core/funcoes.h"
@@ -206,22 +207,7 @@ void Tdm_fiscal::q_cons_seqBeforeOpen(TDataSet &)
 void Tdm_fiscal::CARREGACONFIGURACAOINICALFISCAL()
 {
     TIniFile ini(dm_global->FILECONFIG);
-    struct Chave {
-        const char *secao;
-        const char *chave;
-        int valor;
-    };
-    // Order and values of a new terminal; a key already present (any value) is kept.
-    static const Chave chaves[] = {
-        {"Certificado", "SSLLib", 4},    {"Certificado", "CryptLib", 3},
-        {"Certificado", "HttpLib", 2},   {"Certificado", "XmlSignLib", 4},
-        {"Geral", "SSLType", 5},         {"Certificado", "Opcao", 0},
-        {"Geral", "FormaEmissao", 0},    {"Geral", "CupomNaoFiscal", 3},
-        {"PosPrinter", "Modelo", 2},
-    };
-    for (const Chave &c : chaves)
-        if (ini.ReadInteger(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), -1) == -1)
-            ini.WriteInteger(QString::fromLatin1(c.secao), QString::fromLatin1(c.chave), c.valor);
+    COMPLETARCHAVESTERMINAL(ini);
     CONFIGURARCOMPONENTESFISCAIS();
 }
 
@@ -288,14 +274,14 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
         cert.SETARQUIVOPFX({});
         cert.SETURLPFX({});
         cert.SETDADOSPFX(pfx);
-        cert.SETSENHA(pfx.isEmpty() ? QString() : campo("nf_certificado_senha"));
+        cert.SETSENHA(pfx.isEmpty() ? QString() : LERSEGREDOCOLUNA(campo("nf_certificado_senha")));
         break;
     }
     case 1:
         cert.SETDADOSPFX({});
         cert.SETURLPFX(campo("nf_certificado_urlpfx"));
         cert.SETARQUIVOPFX(QDir(pastaPrograma).filePath(QStringLiteral("Certificado/CertificadoUrl.pfx")));
-        cert.SETSENHA(campo("nf_certificado_senhaurl"));
+        cert.SETSENHA(LERSEGREDOCOLUNA(campo("nf_certificado_senhaurl")));
         break;
     default: {
         cert.SETDADOSPFX({});
@@ -343,7 +329,7 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
     }
     const bool producao = inteiro("nf_webservice_ambiente") == 1;
     g.SETIDCSC(campo(producao ? "nfce_idcsc" : "nfce_idcsch"));
-    g.SETCSC(campo(producao ? "nfce_csc" : "nfce_csch"));
+    g.SETCSC(LERSEGREDOCOLUNA(campo(producao ? "nfce_csc" : "nfce_csch")));
 
     TWebServicesConf &ws = conf.WebServices();
     ws.SETUF(campo("uf"));

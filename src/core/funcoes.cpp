@@ -115,6 +115,11 @@ QString LERSEGREDO(const QString &valor)
     return segredoCifrado(valor) ? decifrarSegredo(valor) : DECRYPT(valor, 0);
 }
 
+QString LERSEGREDOCOLUNA(const QString &valor)
+{
+    return segredoCifrado(valor) ? decifrarSegredo(valor) : valor;
+}
+
 QString LERSEGREDOINI(TIniFile &ini, const QString &secao, const QString &chave)
 {
     const QString valor = ini.ReadString(secao, chave, QString());

@@ -22,6 +22,9 @@ void GRAVARSEGREDOINI(TIniFile &ini, const QString &secao, const QString &chave,
 void REGRAVARSEGREDOSINI(TIniFile &ini);
 // A secret kept elsewhere (a database column): the new form or the old one, read alike.
 QString LERSEGREDO(const QString &valor);
+// A company column the settings screen keeps encrypted (CSC tokens, certificate passwords):
+// a value made by the installation's key is decrypted, an older one is taken as typed.
+QString LERSEGREDOCOLUNA(const QString &valor);
 
 // Key phrase of an index (0 to 3; any other index gives an empty phrase). Each one is a
 // deployment setting taken from the environment (QZ_KEYPHRASE0 .. QZ_KEYPHRASE3), identical

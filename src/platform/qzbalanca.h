@@ -38,6 +38,8 @@ public:
     void SolicitarPeso(int timeoutMs);
     int UltimaLeitura() const { return m_ultimaLeitura; }
     double UltimoPeso() const { return m_ultimoPeso; }
+    // The raw bytes of the last answer (empty after a time-out).
+    QByteArray UltimaResposta() const { return m_recebido; }
 
     std::function<void(double peso, int leitura)> OnLePeso;
 
