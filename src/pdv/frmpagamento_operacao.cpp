@@ -360,6 +360,7 @@ void Tfrmpagamento::CLIQUEDOBOTAOFORMAPAGTO(QObject *Sender)
 
     TPerguntaPagamento pergunta;
     pergunta.formaPagamento = F(formas, "descricao").AsString();
+    pergunta.dadosVisiveis = true; // only a card form hides its data groups by its flag
     pergunta.valor = std::max(Currency(), restante());
     const bool porTerminal = HABTEF && tipo != 2 && tipo != 7 && tipo != 8;
     if (porTerminal)

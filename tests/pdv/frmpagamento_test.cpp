@@ -302,6 +302,7 @@ TEST_F(FrmPagamentoTest, ChequeAndDepositPagesFillTheirLines)
             return true;
         });
         forma(tela, QStringLiteral("CHEQUE"));
+        EXPECT_TRUE(perguntas.back().dadosVisiveis); // the cheque's data group shows
         respostas.push_back([](TPerguntaPagamento &p) {
             EXPECT_EQ(p.historico, QStringLiteral("RECEBIMENTO POR DEPÓSITO"));
             EXPECT_TRUE(p.datadeposito.isValid());
