@@ -7,6 +7,7 @@
 #include "pdv/frmpagamento.h"
 #include "pdv/recebimentovenda.h"
 #include "pdv/tef/pagamentotefapi.h"
+#include "platform/currencyedit.h"
 #include "platform/tef/qztefsimulador.h"
 
 #include <QApplication>
@@ -332,6 +333,69 @@ TEST_F(PagamentoTEFTest, VendorLibraryThatIsNotThereLeavesTheOtherForms)
         return concluir(tela);
     });
     EXPECT_EQ(lancamentos(), "1|01|70.0000|||0|1|0");
+}
+
+TEST_F(PagamentoTEFTest, ConfigurationPageTestsTheTerminalAndRunsTheAdministrativeMenu)
+{
+    empresa(QStringLiteral("tef_gp = 1"));
+    novaVenda({{10, 4}});
+    receber([&](Tfrmpagamento &tela) {
+        TPagamentoTEFAPI &t = tef(tela);
+        EXPECT_EQ(t.btMudaPagina->text(), QStringLiteral("Configuração"));
+        t.btMudaPagina->click();
+        EXPECT_EQ(tela.pgPrincipal->currentWidget(), tela.tsConfiguracao);
+        EXPECT_EQ(t.btMudaPagina->text(), QStringLiteral("Operação TEF"));
+        EXPECT_FALSE(t.QzTEFAPI1.Inicializado());
+
+        t.btTestarTEF->click();
+        EXPECT_EQ(answerer().Last(), "TEF tefApiPayGoWeb ATIVO");
+        EXPECT_EQ(tela.pStatus->text(), "CAIXA LIVRE");
+
+        t.btMsgPinPad->click();
+        EXPECT_TRUE(simulador(tela).UltimaMensagemPinPad().startsWith(QLatin1String("TERMINAL CONECTADO|")));
+        EXPECT_EQ(t.lMensagemOperador->text(), QStringLiteral("Teste de operação"));
+        EXPECT_FALSE(t.pMensagem->isHidden());
+
+        answerer().OnModal([](QWidget *w) {
+            auto *menu = dynamic_cast<TFormMenuTEF *>(w);
+            EXPECT_NE(menu, nullptr);
+            if (!menu)
+                return int(mrCancel);
+            EXPECT_TRUE(menu->UsaTeclasDeAtalho);
+            menu->SETITEMSELECIONADO(1); // the report
+            return int(mrOk);
+        });
+        t.btAdministrativo->click();
+        EXPECT_TRUE(tela.mImpressao->toPlainText().contains(QLatin1String("RELATORIO DE TRANSACOES")));
+        EXPECT_EQ(tela.pStatus->text(), "FINALIZADA");
+
+        t.btMudaPagina->click();
+        EXPECT_EQ(tela.pgPrincipal->currentWidget(), tela.tsOperacao);
+        EXPECT_TRUE(t.QzTEFAPI1.Inicializado());
+        return int(mrCancel);
+    });
+}
+
+TEST_F(PagamentoTEFTest, IncluirProposesCreditWithTheRemainingAmount)
+{
+    novaVenda({{10, 4}});
+    receber([&](Tfrmpagamento &tela) {
+        forma(tela, QStringLiteral("DINHEIRO"), "20");
+        answerer().OnModal([](QWidget *w) {
+            auto *d = dynamic_cast<TFormIncluirPagamento *>(w);
+            EXPECT_NE(d, nullptr);
+            if (!d)
+                return int(mrCancel);
+            EXPECT_EQ(d->Codigo(), "03");
+            EXPECT_EQ(d->seValorPago->Money(), Currency(50));
+            EXPECT_TRUE(d->btGravar->isEnabled());
+            return int(mrOk);
+        });
+        tef(tela).btIncluirPagamentos->click();
+        EXPECT_EQ(grade(tela), QString::fromUtf8("DINHEIRO|20,00|||Confirmada|0;|50,00|000001|SIMULADOR|Confirmada|1"));
+        return concluir(tela);
+    });
+    EXPECT_EQ(lancamentos(), "1|01|20.0000|||0|1|0;2|03|50.0000|000001|SIMULADOR|1|1|0");
 }
 
 } // namespace

@@ -20,14 +20,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton *Botao(QWidget *pai, const char *nome, const QString &texto)
+QPushButton *BotaoTEF(QWidget *pai, const char *nome, const QString &texto)
 {
     auto *b = new QPushButton(texto, pai);
     b->setObjectName(QLatin1String(nome));
     b->setAutoDefault(false);
     return b;
 }
+
+namespace {
+QPushButton *Botao(QWidget *pai, const char *nome, const QString &texto) { return BotaoTEF(pai, nome, texto); }
 
 // The dialog grows by one text line per carriage return of a title or message.
 void CrescerPorLinhas(QDialog *d, QLabel *rotulo, const QString &texto)
@@ -184,14 +186,8 @@ bool TFormObtemCampo::edtRespostaKeyPress(QChar &c) const
     case tcoString:
         break;
     }
-    if (aceita && TamanhoMaximo > 0 && GETRESPOSTA().size() >= TamanhoMaximo && !EhValor(TipoCampo))
-        return false;
-    if (aceita && TamanhoMaximo > 0 && EhValor(TipoCampo)) {
-        // the amount's digits without leading zeros, plus its separator, against the limit
-        const QString digitos = QString::number(QString(edtResposta->text()).remove(QRegularExpression(QStringLiteral("[^0-9]"))).toLongLong());
-        return digitos.size() + 1 < TamanhoMaximo;
-    }
-    return aceita;
+    // a full answer takes no more characters
+    return aceita && !(TamanhoMaximo > 0 && GETRESPOSTA().size() >= TamanhoMaximo);
 }
 
 void TFormObtemCampo::edtRespostaChange()

@@ -19,6 +19,9 @@ class TCurrencyEdit;
 
 enum TTipoCampo { tcoString = 0, tcoNumeric = 1, tcoCurrency = 2, tcoAlfa = 3, tcoAlfaNum = 4, tcoDecimal = 5 };
 
+// A named button that is not the default one on Enter.
+QPushButton *BotaoTEF(QWidget *pai, const char *nome, const QString &texto);
+
 // Without the mask's literals: the characters typed in its "*" places.
 QString RemoverMascara(const QString &texto, const QString &mascara);
 // The typed characters laid into the mask's "*" places, literals added as they are reached.

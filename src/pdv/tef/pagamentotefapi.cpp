@@ -51,6 +51,7 @@ TPagamentoTEFAPI::TPagamentoTEFAPI(Tfrmpagamento &tela)
     : m_tela(tela)
 {
     montarPainel();
+    montarConfiguracao();
     TQzTEFAPI &a = QzTEFAPI1;
     a.QuandoExibirMensagem = [this](const QString &m, TQzTEFTela t, int ms) { QzTEFAPI1QuandoExibirMensagem(m, t, ms); };
     a.QuandoExibirQRCode = [this](const QString &d) { QzTEFAPI1QuandoExibirQRCode(d); };
@@ -157,6 +158,7 @@ void TPagamentoTEFAPI::CONFIGURARTEF()
 
 void TPagamentoTEFAPI::Ativar()
 {
+    PaginaOperacao();
     CONFIGURARTEF();
     try {
         QzTEFAPI1.Inicializar();

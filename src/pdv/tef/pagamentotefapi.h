@@ -5,7 +5,9 @@
 #include "pdv/tef/pagamentotef.h"
 #include "platform/tef/qztefapi.h"
 
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 class TPagamentoTEFAPI : public TPagamentoTEF {
@@ -44,6 +46,23 @@ public:
     QLabel *lMensagemOperador, *lMensagemCliente;
     QLabel *imgQRCode;
 
+    // ---- the configuration page (terminal and printer tests, PIN-pad message, administrative menu)
+    QPushButton *btTestarTEF, *btMsgPinPad, *btAdministrativo, *btTestarPosPrinter, *btMudaPagina;
+    QPushButton *btImprimir, *btLimparImpressao, *btLimparLog;
+    QPushButton *btIncluirPagamentos; // hidden, pressed by the screen's "Pagamentos"
+    QCheckBox *cbEnviarImpressora;
+    QLabel *lURLTEF;
+    void IRPARACONFIGURACAO();
+    // The operation page shown again (the screen prepared).
+    void PaginaOperacao();
+    void ATUALIZARIMPRESSORA();
+    void IMPRIMIRTEXTO(const QString &texto);
+    void btTestarTEFClick();
+    void btMsgPinPadClick();
+    void btAdministrativoClick();
+    void btTestarPosPrinterClick();
+    void btIncluirPagamentosClick();
+
     // ---- the component's events
     void QzTEFAPI1QuandoExibirMensagem(const QString &mensagem, TQzTEFTela tela, int milissegundos);
     void QzTEFAPI1QuandoExibirQRCode(const QString &dados);
@@ -58,6 +77,8 @@ public:
 private:
     int parametro(const char *campo) const;
     void montarPainel();
+    void montarConfiguracao();
+    bool ImpressoraAtiva() const;
     // A line of another sale (left by a program that died) follows its transaction's fate.
     void atualizarLinhaGravada(const TQzTEFResp &resp, bool confirmada);
 

@@ -213,8 +213,10 @@ bool TQzTEFAPI::EfetuarAdministrativa(TQzTEFOperacao operacao)
         resp.TextoEspecialOperador = QString::fromUtf8(e.what());
     }
     m_ultima = resp;
-    if (resp.Sucesso && resp.Confirmar) {
-        guardar(resp);
+    // kept for its receipts (a report, a cancellation) and, when it must be confirmed, in the work folder
+    if (resp.Sucesso && (resp.Confirmar || !resp.ImagemComprovante1aVia.isEmpty() || !resp.ImagemComprovante2aVia.isEmpty())) {
+        if (resp.Confirmar)
+            guardar(resp);
         RespostasTEF.Add(resp);
     }
     if (QuandoFinalizarOperacao)
