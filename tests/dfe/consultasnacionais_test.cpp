@@ -1,16 +1,19 @@
-// The taxpayer register query and the DF-e distribution against the fake authority, which
-// checks envelope, action and schema of each request.
+// The taxpayer register query, the CSC administration and the DF-e distribution against the
+// fake authority, which checks envelope, action and schema (or structure) of each request.
 #include "dfe/componente/qznfe.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/webservices/administrarcscnfce.h"
 #include "dfe/webservices/distribuicaodfe.h"
 #include "dfe/webservices/nfeconsultacadastro.h"
 #include "dfe/webservices/webservices.h"
 #include "nfe/mensagens/distdfeint.h"
+#include "nfe/mensagens/retadmcscnfce.h"
 #include "nfe/mensagens/retconscad.h"
 #include "nfe/mensagens/retdistdfeint.h"
 #include "nfe/xml/gerador.h"
 #include "support/autoridadefiscal.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -84,6 +87,51 @@ TEST_F(ServicosNacionais, ContribuinteEncontradoOuNao)
     EXPECT_EQ(cad.FcStat, 259);
     EXPECT_EQ(cad.Msg(), QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF"));
     EXPECT_TRUE(autoridade.recebidos(QStringLiteral("cad")).last().contains(QStringLiteral("<CPF>12345678909</CPF>")));
+}
+
+TEST_F(ServicosNacionais, AdministracaoDoCscSemArquivosComOsCodigos)
+{
+    qz.Configuracoes().Geral().SETMODELODF(moNFCe);
+    qz.Configuracoes().Arquivos().Salvar = true;
+    TAdministrarCSCNFCe &csc = qz.WebServices().AdministrarCSC();
+    struct Caso {
+        const char *cenario;
+        TQZINDOPERACAO op;
+        bool ok;
+        int cStat, itens, primeiroId;
+        const char *primeiroCodigo;
+    };
+    const Caso casos[] = {
+        {"consulta", IOCONSULTACSC, true, 150, 2, 1, "0123456789ABCDEF"},
+        {"novo", IONOVOCSC, true, 151, 1, 3, "A1B2C3D4E5F6A7B8"},
+        {"revoga", IOREVOGACSC, true, 152, 1, 0, ""},
+        {"rejeicao", IOCONSULTACSC, false, 290, 1, 0, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cenario);
+        cenario(QString::fromLatin1(c.cenario), QStringLiteral("csc"));
+        csc.Clear();
+        csc.FRaizCNPJ = QStringLiteral("10542191");
+        csc.FIndOp = c.op;
+        csc.FIdCSC = 1;
+        csc.FCodigoCSC = QStringLiteral("0123456789ABCDEF");
+        EXPECT_EQ(csc.Executar(), c.ok);
+        EXPECT_TRUE(autoridade.recusas().isEmpty()) << autoridade.recusas().join('\n').toStdString();
+        const TRetAdmCSCNFCe &r = *csc.FRetAdmCSCNFCe;
+        EXPECT_EQ(r.cStat, c.cStat);
+        ASSERT_EQ(r.dadosCsc.Count(), c.itens);
+        EXPECT_EQ(r.dadosCsc.GETITEM(0)->idCsc, c.primeiroId);
+        EXPECT_EQ(r.dadosCsc.GETITEM(0)->codigoCsc, QString::fromLatin1(c.primeiroCodigo));
+        const QString pedido = autoridade.recebidos(QStringLiteral("csc")).last();
+        EXPECT_EQ(pedido.contains(QStringLiteral("<dadosCsc><idCsc>000001</idCsc><codigoCsc>0123456789ABCDEF</codigoCsc>")),
+                  c.op == IOREVOGACSC);
+    }
+    // The codes are secrets: no request or answer was written among the saved files.
+    for (QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("0123456789ABCDEF")) << f.fileName().toStdString();
+    }
 }
 
 TEST(DistDFeInt, UmGrupoDeConsultaPorPedido)

@@ -27,7 +27,7 @@ public:
     const FakeSefaz &servidor() const { return *m_servidor; }
 
     // A services file for SP (NF-e and NFC-e, homologation) whose services answer with the scenario
-    // given for each (aut, retaut, sit, inu, eve, sta, cad, dist); a service without one points at a closed
+    // given for each (aut, retaut, sit, inu, eve, sta, cad, csc, dist); a service without one points at a closed
     // port, as an authority that is down.
     QString servicos(const QMap<QString, QString> &cenarios, const QString &nome = QStringLiteral("servicos.ini"))
     {
@@ -40,11 +40,12 @@ public:
         for (const char *secao : {"NFe_SP_H", "NFCe_SP_H"})
             ini += QStringLiteral("[%1]\nNfeAutorizacao_4.00=%2\nNfeRetAutorizacao_4.00=%3\n"
                                   "NfeConsultaProtocolo_4.00=%4\nNfeInutilizacao_4.00=%5\nRecepcaoEvento_4.00=%6\n"
-                                  "NfeStatusServico_4.00=%7\nNfeConsultaCadastro_4.00=%8\n"
+                                  "NfeStatusServico_4.00=%7\nNfeConsultaCadastro_4.00=%8\nAdministrarCSCNFCe_4.00=%9\n"
                                   "URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                                   "URL-ConsultaNFCe_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n\n")
                        .arg(QLatin1String(secao), url("aut"), url("retaut"), url("sit"), url("inu"), url("eve"),
-                            url("sta"), url("cad"));
+                            url("sta"), url("cad"))
+                       .arg(url("csc"));
         ini += QStringLiteral("[NFe_AN_H]\nNFeDistribuicaoDFe_1.00=%1\n\n").arg(url("dist"));
         const QString caminho = m_dir.filePath(nome);
         QFile f(caminho);

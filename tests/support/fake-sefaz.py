@@ -51,6 +51,8 @@ SERVICES = {
     "eve": ("NFeRecepcaoEvento4", "/nfeRecepcaoEvento", "envEvento", "envEvento_v1.00.xsd", "infEvento"),
     "sta": ("NFeStatusServico4", "/nfeStatusServicoNF", "consStatServ", "consStatServ_v4.00.xsd", None),
     "cad": ("CadConsultaCadastro4", "/consultaCadastro", "ConsCad", "consCad_v2.00.xsd", None),
+    # no published schema of this message in the pinned package: checked by its structure only
+    "csc": ("CscNFCe", "/admCscNFCe", "admCscNFCe", None, None),
     "dist": ("NFeDistribuicaoDFe", "/nfeDistDFeInteresse", "distDFeInt", "distDFeInt_v1.01.xsd", None),
 }
 # services whose message sits one element deeper: body element -> nfeDadosMsg -> message
@@ -66,6 +68,7 @@ inu:    102, 563, rejeicao (241)
 eve:    135 (batch 128, each event registered), 573 and 580 (each event refused)
 sta:    107
 cad:    encontrado (111 with the registration asked for), naoencontrado (259)
+csc:    consulta (150 with two codes), novo (151 with the new code), revoga (152), rejeicao (290)
 dist:   zero (137), um (138: one document summary), varios (138: two documents per answer out
         of a summary, a processed document and a processed event, up to NSU 4; then 137)
 """
@@ -221,10 +224,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             f.write(message)
             name = f.name
         try:
-            r = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(self.schemas, schema), name],
-                               capture_output=True, text=True)
-            if r.returncode != 0:
-                return "schema: " + r.stderr.strip()[-800:], None
+            if schema:
+                r = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(self.schemas, schema), name],
+                                   capture_output=True, text=True)
+                if r.returncode != 0:
+                    return "schema: " + r.stderr.strip()[-800:], None
+            elif service == "csc":
+                problem = self.check_csc(message)
+                if problem:
+                    return problem, None
             if signed:
                 r = subprocess.run(["xmlsec1", "--verify", "--trusted-pem", self.ca,
                                     "--id-attr:Id", f"{NS}:{signed}", name], capture_output=True, text=True)
@@ -375,6 +383,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return (f'<retConsCad versao="2.00" xmlns="{NS}"><infCons><verAplic>SP-CAD-1</verAplic><cStat>{c}</cStat>'
                 f"<xMotivo>{MOTIVOS[c]}</xMotivo><UF>{tag(text, 'UF')}</UF>{doc}<dhCons>{now()}</dhCons>"
                 f"<cUF>35</cUF>{cad}</infCons></retConsCad>")
+
+    @staticmethod
+    def check_csc(message):
+        root = ET.fromstring(message)
+        kids = [c.tag.split("}")[1] for c in root]
+        if root.get("versao") is None or kids[:3] != ["tpAmb", "indOp", "raizCNPJ"]:
+            return f"admCscNFCe: {kids}"
+        if not re.fullmatch(r"[12]", root[0].text or "") or not re.fullmatch(r"[123]", root[1].text or ""):
+            return "admCscNFCe: tpAmb/indOp"
+        if not re.fullmatch(r"\d{8}", root[2].text or ""):
+            return "admCscNFCe: raizCNPJ"
+        revoga = root[1].text == "3"
+        if revoga != (kids[3:] == ["dadosCsc"]) or len(kids) > 4:
+            return "admCscNFCe: dadosCsc"
+        if revoga:
+            dados = [(c.tag.split("}")[1], c.text or "") for c in root[3]]
+            if len(dados) != 2 or dados[0][0] != "idCsc" or not re.fullmatch(r"\d{6}", dados[0][1]) \
+                    or dados[1][0] != "codigoCsc" or len(dados[1][1]) != 16:
+                return "admCscNFCe: dadosCsc"
+        return None
+
+    def answer_csc(self, scenario, text):
+        codes = {"consulta": 150, "novo": 151, "revoga": 152, "rejeicao": 290}
+        if scenario not in codes:
+            return None
+        c = codes[scenario]
+        motivos = {150: "Consulta ao CSC realizada", 151: "Solicitação de novo CSC realizada",
+                   152: "Revogação de CSC realizada", 290: "Rejeição: Raiz do CNPJ não confere com o certificado"}
+        dados = {150: [(1, "0123456789ABCDEF"), (2, "FEDCBA9876543210")], 151: [(3, "A1B2C3D4E5F6A7B8")]}.get(c, [])
+        grupos = "".join(f"<dadosCsc><idCsc>{i:06d}</idCsc><codigoCsc>{k}</codigoCsc></dadosCsc>" for i, k in dados)
+        return (f'<retAdmCscNFCe versao="1.00" xmlns="{NS}"><tpAmb>2</tpAmb><indOp>{tag(text, "indOp")}</indOp>'
+                f"<cStat>{c}</cStat><xMotivo>{motivos[c]}</xMotivo>{grupos}</retAdmCscNFCe>")
 
     DIST_KEY = "35261210542191000177550010000000071000000077"
 

@@ -1,6 +1,7 @@
 #include "dfe/webservices/webservices.h"
 
 #include "dfe/componente/qznfe.h"
+#include "dfe/webservices/administrarcscnfce.h"
 #include "dfe/webservices/distribuicaodfe.h"
 #include "dfe/webservices/nfeconsulta.h"
 #include "dfe/webservices/nfeconsultacadastro.h"
@@ -22,7 +23,8 @@ TWebServices::TWebServices(TQzNFe *AOwner)
       FInutilizacao(std::make_unique<TNFeInutilizacao>(AOwner)),
       FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, &AOwner->EventoNFe())),
       FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
-      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner))
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      FAdministrarCSC(std::make_unique<TAdministrarCSCNFCe>(AOwner))
 {
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class TAdministrarCSCNFCe;
 class TDistribuicaoDFe;
 class TNFeConsulta;
 class TNFeConsultaCadastro;
@@ -39,6 +40,7 @@ public:
     TNFeEnvEvento &EnvEvento() { return *FEnvEvento; }
     TNFeConsultaCadastro &ConsultaCadastro() { return *FConsultaCadastro; }
     TDistribuicaoDFe &DistribuicaoDFe() { return *FDistribuicaoDFe; }
+    TAdministrarCSCNFCe &AdministrarCSC() { return *FAdministrarCSC; }
 
 private:
     TQzNFe *FQzNFe;
@@ -51,4 +53,5 @@ private:
     std::unique_ptr<TNFeEnvEvento> FEnvEvento;
     std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
     std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+    std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSC;
 };
