@@ -8,6 +8,7 @@
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "platform/inifile.h"
+#include "platform/messageservice.h"
 #include "platform/query.h"
 #include "platform/updatesql.h"
 
@@ -78,6 +79,8 @@ Tdm_fiscal::Tdm_fiscal(QObject *parent) : QObject(parent)
     c.WebServices().QuebradeLinha = QStringLiteral("|");
     QzNFe1.OnStatusChange = [this] { QzNFe1StatusChange(); };
     QzNFe1.OnGerarLog = [this](const QString &linha) { return QzNFe1GerarLog(linha); };
+    // The authority's answer shown in a box when the settings ask to see it.
+    QzNFe1.OnExibirMensagem = [](const QString &mensagem) { ShowMessage(mensagem); };
 
     criarConsultas();
     DataModuleCreate();

@@ -7,6 +7,8 @@
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/webservices/nfestatusservico.h"
+#include "dfe/webservices/webservices.h"
 #include "nfe/comum/timezoneconf.h"
 #include "nfe/modelo/nfe.h"
 #include "platform/connection.h"
@@ -550,3 +552,15 @@ TEST_F(FiscalTest, JanelaDeStatusAcompanhaOComponente)
     qz.SETSTATUS(STIDLE);
     EXPECT_FALSE(m_fiscal->frmStatus()->isVisible());
 }
+
+// With Visualizar on, the authority's answer reaches the operator in a message box.
+TEST_F(FiscalTest, RespostaDaAutoridadeExibidaQuandoVisualizarLigado)
+{
+    cenarios({{QStringLiteral("sta"), QStringLiteral("107")}});
+    TQzNFe &qz = m_fiscal->QzNFe1;
+    qz.Configuracoes().WebServices().Visualizar = true;
+    ASSERT_TRUE(qz.WebServices().StatusServico().Executar());
+    ASSERT_FALSE(m_answerer->Shown().isEmpty());
+    EXPECT_TRUE(m_answerer->Last().contains(QStringLiteral("107"))) << m_answerer->Last().toStdString();
+}
+
