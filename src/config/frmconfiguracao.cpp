@@ -221,8 +221,12 @@ QString TfrmConfiguracao::padraoTela(const TChaveTerminal &c) const
     const TQzPosPrinter &p = dm_fiscal->QzPosPrinter1;
     if (chave == QLatin1String("PathSalvar"))
         return pasta + QStringLiteral("Logs");
-    if (chave == QLatin1String("PathSchemas"))
-        return pasta + QStringLiteral("Schemas") + QDir::separator() + cbVersaoDF->currentText();
+    // The installation keeps every layout's schemas in one folder; a folder per version is used
+    // only where one exists, so a first Save never points the fiscal component at nothing.
+    if (chave == QLatin1String("PathSchemas")) {
+        const QString porVersao = pasta + QStringLiteral("Schemas") + QDir::separator() + cbVersaoDF->currentText();
+        return QDir(porVersao).exists() ? porVersao : pasta + QStringLiteral("Schemas");
+    }
     if (chave == QLatin1String("Modelo"))
         return QString::number(p.Modelo);
     if (chave == QLatin1String("Porta"))

@@ -162,6 +162,8 @@ TEST_F(ConfiguracaoTest, RoundTripThroughTheScreenAndTheFile)
         escrever(w, QString::fromUtf8(c.editado));
     }
     EXPECT_TRUE(frm.opcert3->isChecked()); // any other value than 0 and 1
+    // Without a folder per layout version the schemas folder of the installation is proposed.
+    EXPECT_EQ(QDir::fromNativeSeparators(frm.edtPathSchemas->text()), QCoreApplication::applicationDirPath() + "/Schemas");
     EXPECT_EQ(frm.cmbBalanca->currentIndex(), -1);
     frm.btSelecionarClick();
     EXPECT_TRUE(answerer->Shown().isEmpty()) << answerer->Shown().join("\n").toStdString();
