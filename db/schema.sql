@@ -851,6 +851,22 @@ INSERT INTO documento (iddocumento, descricao, gera_fin, mov_estoque) VALUES
   (16, 'ENTRADA DIVERSA', 1, 1), (18, 'DEVOLUÇÃO DE VENDA', 1, 1), (20, 'LANÇAMENTO FINANCEIRO', 1, 0);
 
 -- registrations (lookup lists)
+-- Tables of a sale sector and the tab tags of a company, as typed on the sale screen.
+CREATE TABLE mesa (
+  idmesa      INT AUTO_INCREMENT PRIMARY KEY,
+  codmesa     VARCHAR(20) NOT NULL,
+  idpdv_setor INT,
+  ativo       TINYINT DEFAULT 1,
+  KEY ix_mesa_codigo (codmesa, idpdv_setor)
+) ENGINE=InnoDB;
+
+CREATE TABLE tag_comanda (
+  idtag_comanda INT AUTO_INCREMENT PRIMARY KEY,
+  codcomanda    VARCHAR(50) NOT NULL,
+  idempresa     INT,
+  KEY ix_tag_comanda_codigo (codcomanda, idempresa)
+) ENGINE=InnoDB;
+
 CREATE TABLE funcao_usuario (
   idfuncao_usuario INT AUTO_INCREMENT PRIMARY KEY,
   descricao VARCHAR(100) NOT NULL,

@@ -61,6 +61,9 @@ public:
     TQuery *q_documentofinanceiro;
     TQuery *q_entrega_regiao;
     TQuery *q_produto_promocao;
+    TQuery *q_mesa;        // tables of the session sector
+    TQuery *q_tag_comanda; // tab tags of the session company
+    TQuery *q_atendente;
     TQuery *q_pessoa;
     TQuery *q_pessoa_contabancaria; // active accounts of :idpessoa; cached updates
     TQuery *q_pessoa_contacredito;  // credit history of :idpessoa, newest first
@@ -77,6 +80,7 @@ public:
     TUpdateSQL *upd_fin_contagerencial;
     TUpdateSQL *upd_produto_promocao;
     TUpdateSQL *upd_cst;
+    TUpdateSQL *upd_atendente;
 
     // Person list option (see the person window); 0 lists every person.
     int OPCAO_PESSOA = 0;

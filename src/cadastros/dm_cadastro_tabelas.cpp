@@ -202,4 +202,47 @@ void Tdm_cadastro::CriarTabelas()
          QStringLiteral("ativo")},
         {QStringLiteral("idproduto_promocao")});
     q_produto_promocao->SetUpdateObject(upd_produto_promocao);
+
+    // Tables and tags are opened by their code (what the sale screen types), in the session's
+    // sector or company.
+    q_mesa = tabela("q_mesa", QStringLiteral(
+        "select * from mesa\n"
+        "where idpdv_setor = :idpdv_setor and ((codmesa = :id) or (codmesa like concat(:pesquisa, '%')))\n"
+        "order by codmesa"), nullptr, [](TDataSet &ds) {
+            Ativo(ds);
+            ds.FieldByName(QStringLiteral("idpdv_setor")).SetAsInteger(dm_global ? dm_global->PIDPDV_SETOR : 0);
+        });
+    q_mesa->SetKeyFields(QStringLiteral("idmesa"));
+    q_mesa->BeforeOpen = [](TDataSet &ds) {
+        static_cast<TQuery &>(ds).ParamByName(QStringLiteral("idpdv_setor")).SetAsInteger(dm_global ? dm_global->PIDPDV_SETOR : 0);
+    };
+    q_tag_comanda = tabela("q_tag_comanda", QStringLiteral(
+        "select * from tag_comanda\n"
+        "where idempresa = :idempresa and ((codcomanda = :id) or (codcomanda like concat(:pesquisa, '%')))\n"
+        "order by codcomanda"), nullptr, Empresa);
+    q_tag_comanda->SetKeyFields(QStringLiteral("idtag_comanda"));
+    q_tag_comanda->BeforeOpen = EscopoEmpresa;
+    q_atendente = tabela("q_atendente", QStringLiteral(
+        "select a.*, f.descricao as dcfuncao\n"
+        "from atendente a\n"
+        "left join funcao_usuario f on f.idfuncao_usuario = a.idfuncao_usuario\n"
+        "where (a.idatendente = :id) or ((a.nome like concat('%', :pesquisa, '%') or a.nomered like concat('%', :pesquisa, '%'))\n"
+        "       and a.idempresa = :idempresa)\n"
+        "order by a.nome"), "idatendente", [](TDataSet &ds) {
+            Ativo(ds);
+            Empresa(ds);
+            ds.FieldByName(QStringLiteral("flgentregador")).SetAsInteger(0);
+            ds.FieldByName(QStringLiteral("perc_comissao_mesacom")).SetAsInteger(0);
+            ds.FieldByName(QStringLiteral("perc_comissao_prod")).SetAsInteger(0);
+        });
+    q_atendente->BeforeOpen = EscopoEmpresa;
+    upd_atendente = NovoUpdate(
+        "upd_atendente", QStringLiteral("atendente"),
+        {QStringLiteral("idatendente"), QStringLiteral("idempresa"), QStringLiteral("nome"), QStringLiteral("nomered"),
+         QStringLiteral("dtadmissao"), QStringLiteral("cpfcnpj"), QStringLiteral("idfuncao_usuario"),
+         QStringLiteral("dtnascimento"), QStringLiteral("telefone"), QStringLiteral("email"), QStringLiteral("foto"),
+         QStringLiteral("ativo"), QStringLiteral("observacao"), QStringLiteral("perc_comissao_mesacom"),
+         QStringLiteral("flgentregador"), QStringLiteral("perc_comissao_prod")},
+        {QStringLiteral("idatendente")});
+    q_atendente->SetUpdateObject(upd_atendente);
 }

@@ -218,6 +218,10 @@ void TFrmCadastroSimples::Montar()
     if (dm_consulta_reports)
         for (const char *nome : m_def.listas)
             Reabrir(dm_consulta_reports->findChild<TQuery *>(QString::fromLatin1(nome)));
+    if (m_def.extra) {
+        btNovoExtra->setText(QString::fromUtf8(m_def.extra));
+        btNovoExtra->setVisible(true);
+    }
     if (m_def.montar)
         m_def.montar(*this);
 }
@@ -293,8 +297,8 @@ bool TFrmCadastroSimples::Referenciado()
     TQuery *q = dm_global->q_livre;
     q->Close();
     q->SetSQL(QString::fromUtf8(m_def.referencia));
-    const QString chave = QString::fromLatin1(m_def.chave);
-    q->ParamByName(chave).SetValue(Principal()->FieldByName(chave).Value());
+    for (const QString &p : q->Params().Names())
+        q->ParamByName(p).SetValue(Principal()->FieldByName(p).Value());
     q->Open();
     bool usado = false;
     for (int i = 0; i < q->FieldCount(); ++i)
@@ -314,6 +318,13 @@ void TFrmCadastroSimples::btExcluirClick()
         PPERMITIREXCLUSAODIRETA = temLinha && !Referenciado();
         break;
     case TExclusao::Direta:
+        PPERMITIREXCLUSAODIRETA = true;
+        break;
+    case TExclusao::Bloqueio:
+        if (temLinha && Referenciado()) {
+            ShowMessage(QString::fromUtf8(m_def.bloqueio));
+            return;
+        }
         PPERMITIREXCLUSAODIRETA = true;
         break;
     case TExclusao::UnidadePadrao:
@@ -344,6 +355,12 @@ void TFrmCadastroSimples::btPesquisarClick()
     // keeps the type filter's parameter
     dm_cadastro->PESQMATEMFILTRO(Principal(), QString(), edtPesquisa->text(), QString());
     PREPARATELA(0);
+}
+
+void TFrmCadastroSimples::btNovoExtraClick()
+{
+    if (m_def.acaoExtra)
+        m_def.acaoExtra(*this);
 }
 
 void TFrmCadastroSimples::FILTROOPERACAO()

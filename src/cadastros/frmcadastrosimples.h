@@ -44,7 +44,8 @@ public:
         Referencia,  // direct delete while `referencia` returns only nulls, else deactivation
         Direta,      // always a real delete after "Excluír Registro ?"
         SoDesativa,  // deactivation without the rights check
-        UnidadePadrao // unit 1 refused, others the base delete
+        UnidadePadrao, // unit 1 refused, others the base delete
+        Bloqueio     // real delete unless `referencia` finds a row: then `bloqueio` and nothing
     };
     struct TDefinicao {
         int codigo;
@@ -58,7 +59,8 @@ public:
         const char *rotuloPesquisa = nullptr;
         std::vector<const char *> listas = {}; // lookup queries of Tdm_consulta_reports opened on create
         TExclusao exclusao = TExclusao::Padrao;
-        const char *referencia = nullptr; // SQL with the key as :<chave>
+        const char *referencia = nullptr; // SQL with columns of the row as :<column>
+        const char *bloqueio = nullptr;
         bool transacao = false;           // the post runs in a transaction of its own
         bool voltarAposSalvar = false;    // after the save always back to the list
         bool filtroTipolanc = false;      // "Listar somente:" Receita / Despesa / Ambos
@@ -68,6 +70,9 @@ public:
         std::function<void(TFrmCadastroSimples &)> detalhes = {};
         // The message of a successful save (null: "Gravado com sucesso!").
         const char *mensagem = nullptr;
+        // The toolbar's extra button: its caption and its action (none: hidden).
+        const char *extra = nullptr;
+        std::function<void(TFrmCadastroSimples &)> acaoExtra = {};
         // Further set-up after the controls exist.
         std::function<void(TFrmCadastroSimples &)> montar = {};
     };
@@ -80,6 +85,10 @@ public:
     static TFrmCadastroSimples *CRIAR(int codigo, QWidget *parent = nullptr);
     // The sale-sector member (frmcadastrosimples_setor.cpp).
     static TDefinicao SETOR();
+    // The sale screen's tables, tab tags and attendants (frmcadastrosimples_atendimento.cpp).
+    static TDefinicao MESA();
+    static TDefinicao TAGCOMANDA();
+    static TDefinicao ATENDENTE();
     // Registers every member with the navigation hub under its class name.
     static void REGISTRAR();
 
@@ -103,6 +112,7 @@ public:
     void btSalvarClick() override;
     void btExcluirClick() override;
     void btPesquisarClick() override;
+    void btNovoExtraClick() override;
     // The "..." button of a lookup: the window of the list as a picker; on OK the list is
     // refreshed and the column set to the returned key.
     void Buscar(const TCampo &campo);

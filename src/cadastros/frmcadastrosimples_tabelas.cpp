@@ -496,6 +496,9 @@ const std::map<int, D> &tabela()
             "select(select min(idpessoa)  from pessoa p  where identrega_regiao = :identrega_regiao) as fk1,"
             "(select min(idmovimento)  from movimento where identrega_regiao = :identrega_regiao) as fk2";
         def(regiao);
+        def(TFrmCadastroSimples::MESA());
+        def(TFrmCadastroSimples::ATENDENTE());
+        def(TFrmCadastroSimples::TAGCOMANDA());
         D promocao{54, "Tfrmproduto_promocao", "Promoções", "q_produto_promocao", "idproduto_promocao",
                    {texto("descricao", "Descrição:", 255), ativo(), datahora("dthrinicio", "Início Validade:"),
                     datahora("dthrfim", "Fim Validade:"),

@@ -64,6 +64,9 @@ TEST_F(SimplesTest, EveryMemberOpensUnderItsCodeAndRefusesAnEmptyRowWithItsFirst
         {33, "Conta Gerencial", "Necessário informar o código!", "fin_contagerencial"},
         {37, "Tipo Documento", "Necessário informar a descrição!", "documentofinanceiro"},
         {48, "Região de Entrega e Taxas", "Necessário informar a descrição!", "entrega_regiao"},
+        {50, "Mesa", "Necessário informar o código!", "mesa"},
+        {51, "Atendente ou entregador", "Necessário informar o nome !", "atendente"},
+        {53, "Tag Comanda", "Necessário informar o código!", "tag_comanda"},
         {54, "Promoções", "Necessário informar a descrição !", "produto_promocao"},
     };
     TFrmCadastroSimples::REGISTRAR();
@@ -491,4 +494,170 @@ TEST_F(SimplesTest, PromotionIsValidForTodayAsksTheProductFirstAndIsReallyDelete
     f->btExcluir->click();
     EXPECT_EQ(answerer->Shown(), QStringList{"Excluír Registro ?"});
     EXPECT_EQ(Contar("select count(*) from produto_promocao"), 0);
+}
+
+TEST_F(SimplesTest, SaleScreenCodesAndAttendantsAreCreatedEditedAndRemovedByTheirRules)
+{
+    dm_global->PIDPDV_SETOR = 1;
+    // table 5 and tag 5 exist in another sector / company
+    db().exec("INSERT INTO mesa (codmesa, idpdv_setor) VALUES ('5', 2)");
+    db().exec("INSERT INTO tag_comanda (codcomanda, idempresa) VALUES ('5', 2)");
+    using Valores = std::vector<std::pair<const char *, const char *>>;
+    struct Caso {
+        int codigo;
+        Valores recusado;     // values refused on save ...
+        const char *mensagem; // ... with this message
+        Valores aceito;       // then these are saved
+        const char *pesquisa; // the list search that finds the row
+        Valores edicao;       // an edit saved as is
+        const char *ocupa;    // SQL that holds the row (null: none)
+        const char *bloqueio; // message of a refused delete (null: none)
+        const char *pergunta; // the delete question answered Yes
+        const char *criado, *editado, *final; // counts expected 1 after each step (final: 0 for a delete)
+        int final_;
+    };
+    const Caso casos[] = {
+        {50, {{"codmesa", " 5 "}}, "Este código já foi cadastrado!", {{"codmesa", "7"}}, "7",
+         {{"codmesa", "5"}}, // an edit may take a code of another sector
+         "INSERT INTO movimento (iddocumento, origempedido, idstatusmovimento, statusmesa, idpdv_setor, codmesa)"
+         " VALUES (4, 1, 1, 1, 1, '5')",
+         "A operação não pode ser realizada. A mesa encontra-se ocupada.", "Excluír Registro ?",
+         "select count(*) from mesa where codmesa = '7' and idpdv_setor = 1 and ativo = 1",
+         "select count(*) from mesa where codmesa = '5' and idpdv_setor = 1",
+         "select count(*) from mesa where codmesa = '5' and idpdv_setor = 1", 0},
+        {53, {{"codcomanda", "5"}}, "Este código já foi cadastrado!", {{"codcomanda", "0007"}}, "0007",
+         {{"codcomanda", "0008"}}, nullptr, nullptr, "Excluír Registro ?",
+         "select count(*) from tag_comanda where codcomanda = '0007' and idempresa = 1",
+         "select count(*) from tag_comanda where codcomanda = '0008'",
+         "select count(*) from tag_comanda where codcomanda = '0008'", 0},
+        {51, {{"nome", "ANA"}, {"nomered", "ANA"}, {"cpfcnpj", "12345678900"}}, "Cpf/Cnpj Inválido !",
+         {{"cpfcnpj", ""}}, "ANA", {{"flgentregador", "1"}, {"perc_comissao_prod", "2.5"}},
+         "INSERT INTO movimento_produto (idmovimento, item, idatendente) SELECT 1, 1, idatendente FROM atendente",
+         nullptr, nullptr,
+         "select count(*) from atendente where nome = 'ANA' and idempresa = 1 and ativo = 1 and flgentregador = 0",
+         "select count(*) from atendente where flgentregador = 1 and perc_comissao_prod = 2.5",
+         "select count(*) from atendente where nome = 'ANA' and ativo = 0", 1},
+    };
+    const QString desativar = QStringLiteral("A operação permitida para este registro é apenas a desativação.\n"
+                                             "Deseja continuar com a desativação ?");
+    auto definir = [this](TFrmCadastroSimples &f, const Valores &v) {
+        for (const auto &[campo, valor] : v)
+            Campo(f, campo).SetAsString(QString::fromUtf8(valor));
+    };
+    auto salvar = [this](TFrmCadastroSimples &f) {
+        answerer->ClearShown();
+        f.btSalvar->click();
+        return answerer->Shown();
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(c.codigo));
+        ASSERT_TRUE(f);
+        Mostrar(*f);
+        f->btNovo->click();
+        definir(*f, c.recusado);
+        EXPECT_EQ(salvar(*f), QStringList{QString::fromUtf8(c.mensagem)});
+        ASSERT_TRUE(f->Editando());
+        definir(*f, c.aceito);
+        EXPECT_EQ(salvar(*f), QStringList{"Gravado com sucesso!"});
+        EXPECT_EQ(Contar(QString::fromUtf8(c.criado)), 1);
+        f->btCancelar->click();
+
+        dm_cadastro->PESQPADRAO(f->Principal(), QString::fromUtf8(c.pesquisa), QString());
+        ASSERT_EQ(f->Principal()->RecordCount(), 1);
+        f->btEditar->click();
+        definir(*f, c.edicao);
+        EXPECT_EQ(salvar(*f), QStringList{"Gravado com sucesso!"});
+        EXPECT_EQ(Contar(QString::fromUtf8(c.editado)), 1);
+        f->btCancelar->click();
+
+        if (c.ocupa)
+            db().exec(c.ocupa);
+        answerer->ClearShown();
+        if (c.bloqueio) {
+            f->btExcluir->click();
+            EXPECT_EQ(answerer->Shown(), QStringList{QString::fromUtf8(c.bloqueio)});
+            EXPECT_EQ(Contar(QString::fromUtf8(c.final)), 1);
+            db().exec("UPDATE movimento SET idstatusmovimento = 1, statusmesa = 0"); // closed, table freed
+            answerer->ClearShown();
+        }
+        answerer->Answer(mrYes);
+        f->btExcluir->click();
+        EXPECT_EQ(answerer->Shown(), QStringList{c.pergunta ? QString::fromUtf8(c.pergunta) : desativar});
+        EXPECT_EQ(Contar(QString::fromUtf8(c.final)), c.final_);
+    }
+    EXPECT_EQ(Contar("select count(*) from mesa where codmesa = '5'"), 1); // the other sector's is kept
+}
+
+TEST_F(SimplesTest, RangesOfCodesSkipExistingOnesAndAllTagsOfTheCompanyGoAtOnce)
+{
+    dm_global->PIDPDV_SETOR = 2;
+    db().exec("INSERT INTO mesa (codmesa, idpdv_setor) VALUES ('5', 1), ('03', 2)");
+    db().exec("INSERT INTO tag_comanda (codcomanda, idempresa) VALUES ('X', 1), ('Y', 2)");
+    auto faixa = [this](int de, int ate, int zeros) {
+        answerer->OnModal([=](QWidget *w) {
+            auto *dlg = dynamic_cast<Tfrmdlg_geral *>(w);
+            EXPECT_EQ(dlg->pg_principal->currentWidget(), dlg->tab13_varioscodigos);
+            dlg->edt13_de->setValue(de);
+            dlg->edt13_ate->setValue(ate);
+            dlg->edt13_zero->setValue(zeros);
+            return int(mrOk);
+        });
+    };
+    struct Caso {
+        int codigo;
+        int de, ate, zeros;
+        const char *contagem; // rows of the session's sector or company afterwards
+        int linhas;
+        const char *exemplo;  // one code that must exist
+    };
+    const Caso casos[] = {
+        {50, 1, 12, 2, "select count(*) from mesa where idpdv_setor = 2 and ativo = 1", 12, "01"},
+        {50, 1, 12, 2, "select count(*) from mesa where idpdv_setor = 2", 12, "12"}, // a second run adds nothing
+        {50, 5, 6, 1, "select count(*) from mesa where idpdv_setor = 2 and codmesa in ('5', '6')", 2, "5"},
+        {53, 998, 1000, 2, "select count(*) from tag_comanda where idempresa = 1", 4, "1000"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo * 100 + c.de);
+        std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(c.codigo));
+        Mostrar(*f);
+        EXPECT_EQ(f->btNovoExtra->text(), QStringLiteral("Incluír Vários"));
+        faixa(c.de, c.ate, c.zeros);
+        f->btNovoExtra->click();
+        EXPECT_EQ(Contar(QString::fromUtf8(c.contagem)), c.linhas);
+        const char *campo = c.codigo == 50 ? "codmesa" : "codcomanda";
+        EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1 where %2 = '%3'")
+                             .arg(c.codigo == 50 ? "mesa" : "tag_comanda", campo, c.exemplo)),
+                  c.codigo == 50 && QByteArray(c.exemplo) == "5" ? 2 : 1);
+    }
+
+    std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(53));
+    Mostrar(*f);
+    QPushButton *todos = f->Botao(QStringLiteral("btExcluirAll"));
+    ASSERT_TRUE(todos);
+    f->btNovo->click();
+    EXPECT_FALSE(todos->isEnabled());
+    f->btCancelar->click();
+    EXPECT_TRUE(todos->isEnabled());
+    answerer->ClearShown();
+    answerer->Answer(mrYes);
+    todos->click();
+    EXPECT_EQ(answerer->Shown(), (QStringList{"Deseja excluír todos os registros ? ", "Operação realizada com sucesso!"}));
+    EXPECT_EQ(Contar("select count(*) from tag_comanda where idempresa = 1"), 0);
+    EXPECT_EQ(Contar("select count(*) from tag_comanda where idempresa = 2"), 1);
+}
+
+TEST_F(SimplesTest, AttendantShortNameComesFromTheFirstAndLastWordsUnlessTyped)
+{
+    std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(51));
+    Mostrar(*f);
+    auto *nome = static_cast<QLineEdit *>(f->Controle(QStringLiteral("nome")));
+    for (const auto &[digitado, esperado] : {std::pair{"", "MARIA SOUZA"}, {"MARIAZINHA", "MARIAZINHA"}}) {
+        f->btNovo->click();
+        Campo(*f, "nomered").SetAsString(QString::fromUtf8(digitado));
+        Campo(*f, "nome").SetAsString(QStringLiteral("  MARIA DA SILVA SOUZA "));
+        emit nome->editingFinished();
+        EXPECT_EQ(Campo(*f, "nomered").AsString(), QString::fromUtf8(esperado));
+        f->btCancelar->click();
+    }
 }
