@@ -2,10 +2,15 @@
 
 #include "pdv/dialogs/frmdlgpdv_geral.h"
 #include "core/dm_controle.h"
+#include "core/dm_global.h"
+#include "platform/datasource.h"
+#include "platform/dblookupcombobox.h"
+#include "platform/query.h"
 #include "platform/currencyedit.h"
 #include "platform/eabort.h"
 #include "platform/messageservice.h"
 
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +72,33 @@ QLineEdit *TPaginaPdvGeral::SomenteLeitura(const char *nome)
     QLineEdit *e = Texto(nome, 32767);
     e->setReadOnly(true);
     return e;
+}
+
+QDateEdit *TPaginaPdvGeral::Data(const char *nome)
+{
+    auto *d = new QDateEdit(this);
+    d->setObjectName(QString::fromLatin1(nome));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setDate(dm_global->DATAHORAATUAL().date());
+    return d;
+}
+
+TDBLookupComboBox *TPaginaPdvGeral::Lista(const char *nome, TQuery *lista, TDataSource *fonte, const char *chave,
+                                          const char *mostra)
+{
+    lista->Close();
+    lista->Open();
+    if (!fonte) {
+        fonte = new TDataSource(this);
+        fonte->SetDataSet(lista);
+    }
+    auto *c = new TDBLookupComboBox(this);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->SetListSource(fonte);
+    c->SetKeyField(QString::fromLatin1(chave));
+    c->SetListField(QString::fromLatin1(mostra));
+    return c;
 }
 
 bool TPaginaPdvGeral::EscolherCliente(QLineEdit *cliente)

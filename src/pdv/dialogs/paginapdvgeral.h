@@ -6,8 +6,12 @@
 // dialog's table of pages, so adding a page adds one class and one row of that table.
 #include <QWidget>
 
+class QDateEdit;
 class QLineEdit;
 class TCurrencyEdit;
+class TDataSource;
+class TDBLookupComboBox;
+class TQuery;
 class Tfrmdlgpdv_geral;
 
 class TPaginaPdvGeral : public QWidget {
@@ -33,6 +37,10 @@ protected:
     TCurrencyEdit *Valor(const char *nome, int casas = 2);
     QLineEdit *Texto(const char *nome, int tamanho = 255);
     QLineEdit *SomenteLeitura(const char *nome);
+    // A date on the server's today; a list of `lista` (reopened here) shown by `mostra`, through
+    // `fonte` or, when null, a data source of the page's own.
+    QDateEdit *Data(const char *nome);
+    TDBLookupComboBox *Lista(const char *nome, TQuery *lista, TDataSource *fonte, const char *chave, const char *mostra);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,7 +1,17 @@
 #include "pdv/dialogs/paginaspdvgeral.h"
 
+#include "pdv/dialogs/paginaajusteestoque.h"
+#include "pdv/dialogs/paginaalteraunidade.h"
+#include "pdv/dialogs/paginacadastrolocalizado.h"
 #include "pdv/dialogs/paginacartao.h"
 #include "pdv/dialogs/paginacancelanf.h"
+#include "pdv/dialogs/paginacontabancaria.h"
+#include "pdv/dialogs/paginadeposito_material.h"
+#include "pdv/dialogs/paginaentradanf.h"
+#include "pdv/dialogs/paginafiltrocaixa.h"
+#include "pdv/dialogs/paginafiltrodiversos.h"
+#include "pdv/dialogs/paginafiltrolancamento.h"
+#include "pdv/dialogs/paginaselpedido.h"
 #include "pdv/dialogs/paginacartaoloja.h"
 #include "pdv/dialogs/paginacertificado.h"
 #include "pdv/dialogs/paginacheque.h"
@@ -43,6 +53,17 @@ std::map<int, Tfrmdlgpdv_geral::TFabricaPagina> PAGINASPDVGERAL()
         {10, [](Tfrmdlgpdv_geral *d) -> TPaginaPdvGeral * { return new TPaginaCertificado(d, false); }},
         {11, [](Tfrmdlgpdv_geral *d) -> TPaginaPdvGeral * { return new TPaginaCertificado(d, true); }},
         {12, Criar<TPaginaSessao>},
+        {13, Criar<TPaginaContaBancaria>},
+        {14, [](Tfrmdlgpdv_geral *d) -> TPaginaPdvGeral * { return new TPaginaCadastroLocalizado(d, false); }},
+        {15, Criar<TPaginaDepositoMaterial>},
+        {16, Criar<TPaginaAjusteEstoque>},
+        {17, Criar<TPaginaAlteraUnidade>},
+        {18, Criar<TPaginaFiltroDiversos>},
+        {19, Criar<TPaginaEntradaNf>},
+        {20, [](Tfrmdlgpdv_geral *d) -> TPaginaPdvGeral * { return new TPaginaCadastroLocalizado(d, true); }},
+        {21, Criar<TPaginaFiltroLancamento>},
+        {22, Criar<TPaginaFiltroCaixa>},
+        {23, Criar<TPaginaSelPedido>},
         {25, Criar<TPaginaMoeda>},
         {26, Criar<TPaginaOperador>},
         {32, Criar<TPaginaInutilizacao>},
