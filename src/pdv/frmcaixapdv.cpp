@@ -8,6 +8,7 @@
 #include "pdv/dm_pdv.h"
 #include "platform/currencyedit.h"
 #include "platform/datasource.h"
+#include "platform/dbcurrencyedit.h"
 #include "platform/dbgrid.h"
 #include "platform/dblookupcombobox.h"
 #include "platform/dbtext.h"
@@ -243,6 +244,12 @@ QWidget *TfrmCaixaPDV::criarAbertura()
     grid_abertura->SetColumns({Coluna("descricao", "Moeda"), Coluna("valor", "Valor", "#,##0.00")});
     v->addWidget(grid_abertura, 1);
     auto *gb = new QHBoxLayout;
+    edtValorAbertura = new TDBCurrencyEdit(pagina);
+    edtValorAbertura->setObjectName(QStringLiteral("edtValorAbertura"));
+    edtValorAbertura->SetDataSource(ds_abertura);
+    edtValorAbertura->SetDataField(QStringLiteral("valor"));
+    gb->addWidget(new QLabel(QStringLiteral("VALOR:"), pagina));
+    gb->addWidget(edtValorAbertura);
     btAdicionarMoeda = Botao(pagina, "btAdicionarMoeda", QStringLiteral("Adicionar"));
     btRemoverMoeda = Botao(pagina, "btRemoverMoeda", QStringLiteral("Remover"));
     gb->addWidget(btAdicionarMoeda);
@@ -293,6 +300,19 @@ QWidget *TfrmCaixaPDV::criarFechamento()
     grid_conferencia->SetColumns({moeda, sistema, Coluna("total_conferido", "Total Conferido", "#,##0.00")});
     v->addWidget(grid_conferencia, 1);
     auto *f = new QFormLayout;
+    edtValorConferido = new TDBCurrencyEdit(pagina);
+    edtValorConferido->setObjectName(QStringLiteral("edtValorConferido"));
+    edtValorConferido->SetDataSource(grid_conferencia->DataSource());
+    edtValorConferido->SetDataField(QStringLiteral("total_conferido"));
+    f->addRow(QStringLiteral("VALOR CONFERIDO:"), edtValorConferido);
+    lbDiferenca = new QLabel(pagina);
+    lbDiferenca->setObjectName(QStringLiteral("lbDiferenca"));
+    lbDiferenca->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    f->addRow(QStringLiteral("DIFERENÇA:"), lbDiferenca);
+    auto diferenca = [this] { lbDiferenca->setText(diferencaConferencia()); };
+    connect(grid_conferencia->DataSource(), &TDataSource::dataChanged, this, diferenca);
+    connect(grid_conferencia->DataSource(), &TDataSource::scrolled, this, diferenca);
+    connect(grid_conferencia->DataSource(), &TDataSource::activeChanged, this, diferenca);
     edtHistoricoFechamento = new QLineEdit(pagina);
     edtHistoricoFechamento->setObjectName(QStringLiteral("edtHistoricoFechamento"));
     edtHistoricoFechamento->setMaxLength(500);
@@ -530,10 +550,11 @@ void TfrmCaixaPDV::btAbrirCaixaClick()
     int chave = 0;
     executarPasso([&] { chave = dm_pdv->abrirCaixa(operador.toInt(), m_autorizador, *mem_abertura, edtHistoricoAbertura->text()); });
     ShowMessage(QStringLiteral("Abertura realizada com sucesso!"));
-    if (chkImprimeAbertura->isChecked())
-        dm_pdv->IMPRESSAOCAIXA(chave, 1);
+    // The session is written: a print that fails afterwards must not leave this page behind.
     STATUSABREENCERRA();
     pg_caixa->setCurrentIndex(0);
+    if (chkImprimeAbertura->isChecked())
+        dm_pdv->IMPRESSAOCAIXA(chave, 1);
 }
 
 void TfrmCaixaPDV::btFecharCaixaClick()
@@ -541,13 +562,9 @@ void TfrmCaixaPDV::btFecharCaixaClick()
     TQuery *apurado = dm_pdv->q_pdv_caixa_apurado;
     apurado->CheckBrowseMode();
     bool divergente = false;
-    for (int linha = 0; linha < apurado->RecordCount(); ++linha) {
-        const QString sistema = apurado->RowValue(linha, apurado->FieldByName(QStringLiteral("total_sistema")).Index()).toString();
-        const QString conferido = apurado->RowValue(linha, apurado->FieldByName(QStringLiteral("total_conferido")).Index()).toString();
-        if (TCurrencyEdit::FromDecimalText(sistema.isEmpty() ? QStringLiteral("0") : sistema, 2)
-            != TCurrencyEdit::FromDecimalText(conferido.isEmpty() ? QStringLiteral("0") : conferido, 2))
+    for (int linha = 0; linha < apurado->RecordCount(); ++linha)
+        if (diferencaLinha(linha) != 0)
             divergente = true;
-    }
     const QString pergunta = divergente ? QStringLiteral("Existem valores de conferência com divergência.\nContinuar o encerramento do caixa ?")
                                         : QStringLiteral("Encerrar o caixa ?");
     if (MessageYesNo(pergunta) != mrYes)
@@ -556,9 +573,33 @@ void TfrmCaixaPDV::btFecharCaixaClick()
     executarPasso([&] { dm_pdv->encerrarCaixa(dm_global->PIDUSUARIO, edtHistoricoFechamento->text()); });
     pg_caixa->setCurrentIndex(0);
     ShowMessage(QStringLiteral("Encerramento realizado com sucesso!"));
+    STATUSABREENCERRA();
     if (chkImprimeFechamento->isChecked())
         dm_pdv->IMPRESSAOCAIXA(caixa, 3);
-    STATUSABREENCERRA();
+}
+
+// Counted less system total of a row of the closing count, in cents.
+qint64 TfrmCaixaPDV::diferencaLinha(int linha) const
+{
+    TQuery *apurado = dm_pdv->q_pdv_caixa_apurado;
+    auto centavos = [&](const char *campo) {
+        const QString texto = apurado->RowValue(linha, apurado->FieldByName(QString::fromLatin1(campo)).Index()).toString();
+        return TCurrencyEdit::FromDecimalText(texto.isEmpty() ? QStringLiteral("0") : texto, 2).value_or(0);
+    };
+    return centavos("total_conferido") - centavos("total_sistema");
+}
+
+QString TfrmCaixaPDV::diferencaConferencia() const
+{
+    TQuery *apurado = dm_pdv->q_pdv_caixa_apurado;
+    if (!apurado->Active() || apurado->IsEmpty())
+        return {};
+    qint64 total = 0;
+    for (int linha = 0; linha < apurado->RecordCount(); ++linha)
+        total += diferencaLinha(linha);
+    const qint64 atual = diferencaLinha(apurado->RecNo() - 1);
+    return TCurrencyEdit::FormatValue(atual, 2, true) + QStringLiteral("   (caixa: ") + TCurrencyEdit::FormatValue(total, 2, true)
+           + QLatin1Char(')');
 }
 
 void TfrmCaixaPDV::btOperacao1Click(int operacao)
@@ -612,10 +653,10 @@ void TfrmCaixaPDV::btConfirmaOperacaoClick()
                                             edtHistoricoOperacao->text().trimmed(), m_autorizador);
     });
     ShowMessage(QStringLiteral("Operação realizada com sucesso!"));
-    if (chkImprimeOperacao->isChecked())
-        dm_pdv->IMPRESSAOCAIXAOPERACAO(chave);
     STATUSABREENCERRA();
     pg_caixa->setCurrentIndex(0);
+    if (chkImprimeOperacao->isChecked())
+        dm_pdv->IMPRESSAOCAIXAOPERACAO(chave);
 }
 
 void TfrmCaixaPDV::btnsubstitutoClick()

@@ -13,6 +13,7 @@ class QStackedWidget;
 class QTabWidget;
 class TCurrencyEdit;
 class TDataSource;
+class TDBCurrencyEdit;
 class TDBGrid;
 class TDBLookupComboBox;
 class TDBText;
@@ -50,6 +51,7 @@ public:
     TMemTable *mem_abertura;
     TDataSource *ds_abertura;
     TDBGrid *grid_abertura;
+    TDBCurrencyEdit *edtValorAbertura; // the amount of the current row
     QPushButton *btAdicionarMoeda;
     QPushButton *btRemoverMoeda;
     TDBLookupComboBox *cmb_operador;
@@ -58,6 +60,8 @@ public:
     QPushButton *btAbrirCaixa;
     // Fechamento de Caixa
     TDBGrid *grid_conferencia;
+    TDBCurrencyEdit *edtValorConferido; // the counted amount of the current row
+    QLabel *lbDiferenca;                // counted less system total, of the row and of the session
     QLineEdit *edtHistoricoFechamento;
     QCheckBox *chkImprimeFechamento;
     QPushButton *btFecharCaixa;
@@ -93,6 +97,8 @@ private:
     // The confirm steps: on failure, the message and a fresh start on the first page.
     void executarPasso(const std::function<void()> &passo);
     void posicionarDinheiro(TDataSource *lista, TDBLookupComboBox *combo);
+    qint64 diferencaLinha(int linha) const;
+    QString diferencaConferencia() const;
 
     int m_autorizador = 0;
     bool m_mostrado = false;

@@ -3,6 +3,8 @@
 #include "core/dm_controle.h"
 #include "core/dm_global.h"
 #include "pdv/dm_pdv.h"
+#include "platform/base/currency.h"
+#include "platform/currencyedit.h"
 #include "platform/dataset.h"
 #include "platform/datasource.h"
 #include "platform/dbgrid.h"
@@ -294,18 +296,19 @@ QWidget *Tfrmprincipalpdv::criarPainel()
     dbgrid_venda->SetDataSource(dm_pdv->ds_venda_produto);
     dbgrid_venda->SetReadOnly(true);
     dbgrid_venda->SetAutoSort(false);
-    auto coluna = [](const char *campo, const char *titulo, const char *formato = "") {
+    auto coluna = [](const char *campo, const char *titulo, const char *formato = "", int largura = 0) {
         TDBGridColumn c;
         c.FieldName = QString::fromLatin1(campo);
         c.Title = QString::fromUtf8(titulo);
         c.DisplayFormat = QString::fromLatin1(formato);
+        c.Width = largura;
         return c;
     };
     TDBGridColumn impresso = coluna("flgimpresso", "Impresso");
     impresso.CheckBox = true;
-    dbgrid_venda->SetColumns({coluna("descricao_curta", "Produto"), coluna("qtde", "Qtd.", "#,###0.000"),
-                              coluna("sigla_unidade", "Und."), coluna("preco", "Preço", "#,##0.00"),
-                              coluna("desconto", "Desc.", "#,###0.000"), coluna("calc_total", "Total", "#,##0.00"),
+    dbgrid_venda->SetColumns({coluna("descricao_curta", "Produto", "", 190), coluna("qtde", "Qtd.", "#,###0.000", 70),
+                              coluna("sigla_unidade", "Und.", "", 45), coluna("preco", "Preço", "#,##0.00", 70),
+                              coluna("desconto", "Desc.", "#,###0.000", 60), coluna("calc_total", "Total", "#,##0.00", 80),
                               coluna("nmatendente", "Atendente"), coluna("dthremissao", "Hora Cadastro"), impresso});
     dbgrid_venda->setToolTip(QStringLiteral("Duplo-Clique para alterar a quantidade"));
     dbgrid_venda->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -349,8 +352,10 @@ void Tfrmprincipalpdv::criarRodape(QWidget *pai)
     btPreConta = Botao(pnl_footer, "btPreConta", QStringLiteral("Pré-Conta"));
     btCancelar = Botao(pnl_footer, "btCancelar", QStringLiteral("Cancelar"));
     btReceber = Botao(pnl_footer, "btReceber", QStringLiteral("Receber"));
-    btCancelar->setStyleSheet(QStringLiteral("background: #c0392b; color: white; font-weight: bold;"));
-    btReceber->setStyleSheet(QStringLiteral("background: #27ae60; color: white; font-weight: bold;"));
+    btCancelar->setStyleSheet(QStringLiteral("QPushButton { background: #c0392b; color: white; font-weight: bold; }"
+                                             "QPushButton:disabled { background: #e6b0aa; color: #f4f4f4; }"));
+    btReceber->setStyleSheet(QStringLiteral("QPushButton { background: #27ae60; color: white; font-weight: bold; }"
+                                            "QPushButton:disabled { background: #a9dfbf; color: #f4f4f4; }"));
     for (QPushButton *b : {btProduto, btMesa, btComanda, btDelivery, btPreVenda, btMeuCaixa, btMinhasVendas, btPreConta})
         h->addWidget(b);
     h->addStretch();
@@ -615,6 +620,12 @@ void Tfrmprincipalpdv::itensMudaram()
 {
     TQuery *itens = dm_pdv->q_venda_produto;
     const bool temItens = itens->Active() && !itens->IsEmpty();
+    if (itens->Active()) {
+        const std::pair<const char *, const char *> formatos[] = {{"preco", "#,##0.00"}, {"desconto", "#,###0.000"}};
+        for (const auto &[campo, formato] : formatos)
+            if (TField *f = itens->FindField(QString::fromLatin1(campo)); f && f->DisplayFormat().isEmpty())
+                f->SetDisplayFormat(QString::fromLatin1(formato));
+    }
     acEditarItem->setEnabled(temItens);
     acExcluirItem->setEnabled(temItens);
     btPrepararPedido->setEnabled(temItens);
@@ -624,10 +635,14 @@ void Tfrmprincipalpdv::atualizarTotais()
 {
     TQuery *venda = dm_pdv->q_venda;
     const bool temVenda = venda->Active() && !venda->IsEmpty();
-    auto valor = [&](const char *campo) { return temVenda ? venda->FieldByName(QString::fromLatin1(campo)).AsFloat() : 0.0; };
+    // Shown as the payment screen and the fiscal document round them: the program's money type.
+    auto valor = [&](const char *campo) {
+        const Currency v = temVenda ? Currency::FromString(venda->FieldByName(QString::fromLatin1(campo)).AsString()) : Currency();
+        return TCurrencyEdit::FormatValue(v.Round(2).Raw() / 100, 2, true);
+    };
     lbItens->setText(QStringLiteral("ÍTENS\n") + QString::number(temVenda ? venda->FieldByName(QStringLiteral("qtd_itens")).AsInteger() : 0));
-    lbDesconto->setText(QStringLiteral("DESC. \n") + TField::FormatFloat(QStringLiteral("#,##0.00"), valor("desconto")));
-    lbTotal->setText(QStringLiteral("TOTAL \n") + TField::FormatFloat(QStringLiteral("#,##0.00"), valor("total")));
+    lbDesconto->setText(QStringLiteral("DESC. \n") + valor("desconto"));
+    lbTotal->setText(QStringLiteral("TOTAL \n") + valor("total"));
 }
 
 void Tfrmprincipalpdv::limparCodigo()

@@ -9,12 +9,13 @@
 #include "platform/messageservice.h"
 #include "platform/query.h"
 
-#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -38,6 +39,30 @@ TGrade Grade(QScrollArea *area, int n, int maximo)
     return {colunas, largura};
 }
 
+// A tile whose caption is centred and wrapped (a push button's own text does not wrap).
+QPushButton *Tile(QWidget *area, const QString &texto, const QPixmap &figura = QPixmap())
+{
+    auto *b = new QPushButton(area);
+    auto *lay = new QVBoxLayout(b);
+    lay->setContentsMargins(2, 2, 2, 2);
+    lay->setSpacing(0);
+    if (!figura.isNull()) {
+        auto *imagem = new QLabel(b);
+        imagem->setPixmap(figura.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        imagem->setAlignment(Qt::AlignCenter);
+        imagem->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lay->addWidget(imagem);
+    }
+    auto *rotulo = new QLabel(texto, b);
+    rotulo->setObjectName(QStringLiteral("legenda"));
+    rotulo->setAlignment(Qt::AlignCenter);
+    rotulo->setWordWrap(true);
+    rotulo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lay->addWidget(rotulo);
+    b->setToolTip(texto);
+    return b;
+}
+
 } // namespace
 
 void Tfrmprincipalpdv::LISTARCATALOGO()
@@ -55,7 +80,7 @@ void Tfrmprincipalpdv::LISTARCATALOGO()
     catalogos->First();
     while (!catalogos->Eof()) {
         const int chave = catalogos->FieldByName(QStringLiteral("idpdv_catalogo")).AsInteger();
-        auto *b = new QPushButton(catalogos->FieldByName(QStringLiteral("descricao")).AsString(), area);
+        QPushButton *b = Tile(area, catalogos->FieldByName(QStringLiteral("descricao")).AsString());
         b->setObjectName(QStringLiteral("catalogo%1").arg(chave));
         b->setProperty("Tag", chave);
         b->setFocusPolicy(Qt::NoFocus);
@@ -87,14 +112,13 @@ void Tfrmprincipalpdv::LISTARPRODUTOCATALOGO()
     produtos->First();
     while (!produtos->Eof()) {
         const int chave = produtos->FieldByName(QStringLiteral("idproduto")).AsInteger();
-        auto *b = new QPushButton(area);
-        b->setText(produtos->FieldByName(QStringLiteral("descricao_curta")).AsString() + QStringLiteral("\nR$ ")
-                   + TField::FormatFloat(QStringLiteral("#,##0.00"), produtos->FieldByName(QStringLiteral("preco_venda")).AsFloat()));
         QPixmap figura;
-        if (figura.loadFromData(produtos->FieldByName(QStringLiteral("calc_imagem")).AsBytes())) {
-            b->setIcon(QIcon(figura));
-            b->setIconSize(QSize(48, 48));
-        }
+        figura.loadFromData(produtos->FieldByName(QStringLiteral("calc_imagem")).AsBytes());
+        QPushButton *b = Tile(area,
+                              produtos->FieldByName(QStringLiteral("descricao_curta")).AsString() + QStringLiteral("\nR$ ")
+                                  + TField::FormatFloat(QStringLiteral("#,##0.00"),
+                                                        produtos->FieldByName(QStringLiteral("preco_venda")).AsFloat()),
+                              figura);
         b->setObjectName(QStringLiteral("produto%1").arg(chave));
         b->setProperty("Tag", chave);
         b->setFocusPolicy(Qt::NoFocus);

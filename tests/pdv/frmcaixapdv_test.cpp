@@ -7,6 +7,7 @@
 #include "pdv/dialogs/paginaoperador.h"
 #include "pdv/frmcaixapdv.h"
 #include "platform/currencyedit.h"
+#include "platform/dbcurrencyedit.h"
 #include "platform/dblookupcombobox.h"
 #include "platform/dbtext.h"
 #include "platform/edatabaseerror.h"
@@ -128,7 +129,9 @@ TEST_F(CaixaTest, OpenSupplyDrainAndCloseWithTheCountedDifference)
     ASSERT_TRUE(apurado->Locate(QStringLiteral("idfin_formapagto"), 1));
     EXPECT_EQ(apurado->FieldByName(QStringLiteral("total_sistema")).AsFloat(), 70);
     apurado->Edit();
-    apurado->FieldByName(QStringLiteral("total_conferido")).SetAsFloat(65);
+    tela->edtValorConferido->setText(QStringLiteral("65,00")); // typed in the count's own field
+    tela->edtValorConferido->CommitText();
+    EXPECT_EQ(tela->lbDiferenca->text(), QStringLiteral("-5,00   (caixa: -5,00)"));
     apurado->Post();
     answerer->Answer(mrNo);
     tela->btFecharCaixa->click();

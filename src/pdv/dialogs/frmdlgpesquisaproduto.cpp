@@ -219,6 +219,7 @@ void Tfrmdlgpesquisaproduto::produtoMudou()
         q->ParamByName(QStringLiteral("iddeposito")).SetAsInteger(dm_global->PIDDEPOSITO);
         q->ParamByName(QStringLiteral("idproduto")).SetValue(produto);
         q->Open();
+        q->FieldByName(QStringLiteral("saldoestoque")).SetDisplayFormat(QStringLiteral("#,###0.000"));
     }
 }
 
