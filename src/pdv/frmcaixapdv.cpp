@@ -457,15 +457,8 @@ void TfrmCaixaPDV::btOpcaoAbreEncerraClick()
         TQuery *formas = dm_pdv->q_lista_sangriasuprimento;
         formas->Close();
         formas->Open();
-        if (formas->Locate(QStringLiteral("tipo_primitivo"), 1)) {
-            mem_abertura->Append();
-            mem_abertura->FieldByName(QStringLiteral("idfin_formapagto")).SetValue(formas->FieldByName(QStringLiteral("idfin_formapagto")).Value());
-            mem_abertura->FieldByName(QStringLiteral("descricao")).SetValue(formas->FieldByName(QStringLiteral("descricao")).Value());
-            mem_abertura->FieldByName(QStringLiteral("idfin_contacaixa")).SetValue(formas->FieldByName(QStringLiteral("idfin_contacaixa")).Value());
-            mem_abertura->FieldByName(QStringLiteral("compensar")).SetValue(formas->FieldByName(QStringLiteral("compensar")).Value());
-            mem_abertura->FieldByName(QStringLiteral("valor")).SetAsFloat(0);
-            mem_abertura->Post();
-        }
+        if (formas->Locate(QStringLiteral("tipo_primitivo"), 1))
+            adicionarMoeda(*formas);
         pg_caixa->setCurrentIndex(1);
         return;
     }
@@ -502,13 +495,16 @@ void TfrmCaixaPDV::btAdicionarMoedaClick()
     if (TModalRunner::ShowModal(dlg.get()) != mrOk)
         return;
     TQuery *formas = dm_consulta_reports->q_fin_formapagto_rec;
-    if (!formas->Locate(QStringLiteral("idfin_formapagto"), pagina->cmb25_formapagto->KeyValue()))
-        return;
+    if (formas->Locate(QStringLiteral("idfin_formapagto"), pagina->cmb25_formapagto->KeyValue()))
+        adicionarMoeda(*formas);
+}
+
+// An opening-amount row for the payment form current in `forma`, at 0.
+void TfrmCaixaPDV::adicionarMoeda(TDataSet &forma)
+{
     mem_abertura->Append();
-    mem_abertura->FieldByName(QStringLiteral("idfin_formapagto")).SetValue(formas->FieldByName(QStringLiteral("idfin_formapagto")).Value());
-    mem_abertura->FieldByName(QStringLiteral("descricao")).SetValue(formas->FieldByName(QStringLiteral("descricao")).Value());
-    mem_abertura->FieldByName(QStringLiteral("idfin_contacaixa")).SetValue(formas->FieldByName(QStringLiteral("idfin_contacaixa")).Value());
-    mem_abertura->FieldByName(QStringLiteral("compensar")).SetValue(formas->FieldByName(QStringLiteral("compensar")).Value());
+    for (const char *campo : {"idfin_formapagto", "descricao", "idfin_contacaixa", "compensar"})
+        mem_abertura->FieldByName(QString::fromLatin1(campo)).SetValue(forma.FieldByName(QString::fromLatin1(campo)).Value());
     mem_abertura->FieldByName(QStringLiteral("valor")).SetAsFloat(0);
     mem_abertura->Post();
 }

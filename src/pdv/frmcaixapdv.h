@@ -12,6 +12,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class TCurrencyEdit;
+class TDataSet;
 class TDataSource;
 class TDBCurrencyEdit;
 class TDBGrid;
@@ -98,6 +99,7 @@ private:
     void executarPasso(const std::function<void()> &passo);
     void posicionarDinheiro(TDataSource *lista, TDBLookupComboBox *combo);
     qint64 diferencaLinha(int linha) const;
+    void adicionarMoeda(TDataSet &forma);
     QString diferencaConferencia() const;
 
     int m_autorizador = 0;

@@ -298,4 +298,47 @@ TEST_F(TelaVendaTest, ReceiveChecksBeforeThePaymentScreen)
     EXPECT_EQ(sql("SELECT idstatusmovimento FROM movimento"), "0");
 }
 
+TEST_F(TelaVendaTest, RemovingTheServiceChargeLineNeedsTheRightOrASupervisor)
+{
+    AbrirCaixa();
+    db().exec("INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, preco_venda, habvenda, codbarras, "
+              "itemcomissao) VALUES (90, 'TAXA DE SERVICO', 'TAXA SERVICO', 1, 0, 1, '0090', 0)");
+    db().exec("UPDATE empresa_parametro SET idproduto_servico = 90, idest_unidade_padrao = 1 WHERE idempresa = 1");
+    db().exec("INSERT INTO movimento (idmovimento, idempresa, iddocumento, idstatusmovimento, idpdv_caixa, origempedido, codmesa) "
+              "VALUES (700, 1, 4, 0, 50, 1, '12')");
+    dm_global->q_sessao_empresa->Refresh();
+    Mostrar();
+    TQuery *venda = dm_pdv->q_venda;
+    venda->Close();
+    venda->ParamByName(QStringLiteral("idmovimento")).SetAsInteger(700);
+    venda->Open();
+    dm_pdv->q_venda_produto->Close();
+    dm_pdv->q_venda_produto->ParamByName(QStringLiteral("idmovimento")).SetAsInteger(700);
+    dm_pdv->q_venda_produto->Open();
+    ASSERT_TRUE(dm_pdv->PESQUISAPRODUTO(QStringLiteral("11"), 3));
+    ASSERT_EQ(dm_pdv->ADICIONAPRODUTOVENDA(4, QVariant(), false, 0, dm_pdv->q_pesq_produto, 1, 0, 0, QString()), 1);
+    ASSERT_EQ(sql("SELECT GROUP_CONCAT(idproduto ORDER BY item) FROM movimento_produto WHERE idmovimento = 700"), "90,11");
+    ASSERT_TRUE(dm_pdv->q_venda_produto->Locate(QStringLiteral("idproduto"), 90));
+
+    Supervisor(QString(), QString()); // the operator lacks the right; the prompt is cancelled
+    tela->EXCLUIRITEM();
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM movimento_produto WHERE idmovimento = 700"), "2");
+    Supervisor(QStringLiteral("super"), QStringLiteral("errada"));
+    tela->EXCLUIRITEM();
+    EXPECT_EQ(answerer->Last(), QStringLiteral("Usuário ou Senha Inválida!"));
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM movimento_produto WHERE idmovimento = 700"), "2");
+
+    Supervisor(QStringLiteral("super"), QStringLiteral("s1"));
+    answerer->Answer(mrYes);
+    tela->EXCLUIRITEM();
+    EXPECT_EQ(sql("SELECT GROUP_CONCAT(idproduto) FROM movimento_produto WHERE idmovimento = 700"), "11");
+
+    // An ordinary line asks no right.
+    ASSERT_TRUE(dm_pdv->q_venda_produto->Locate(QStringLiteral("idproduto"), 11));
+    answerer->Answer(mrYes);
+    tela->EXCLUIRITEM();
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM movimento_produto WHERE idmovimento = 700"), "0");
+    EXPECT_EQ(answerer->Pending(), 0);
+}
+
 } // namespace

@@ -24,12 +24,7 @@ using PaginasDiversasTest = PdvTest;
 
 TEST_F(PaginasDiversasTest, ChecksAsATable)
 {
-    struct Caso {
-        int pagina;
-        std::function<void(Tfrmdlgpdv_geral &)> preencher;
-        const char *recusa;
-    };
-    const Caso casos[] = {
+    ConferirPaginas({
         {15, [](Tfrmdlgpdv_geral &) {}, "Selecione o depósito !"},
         {15, [](Tfrmdlgpdv_geral &d) { d.PAGINA<TPaginaDepositoMaterial>(15)->cmb_depositomaterial->SetKeyValue(1); }, ""},
         {17, [](Tfrmdlgpdv_geral &) {}, "Informe a quantidade !"},
@@ -42,23 +37,7 @@ TEST_F(PaginasDiversasTest, ChecksAsATable)
         {13, [](Tfrmdlgpdv_geral &) {}, ""},
         {18, [](Tfrmdlgpdv_geral &) {}, ""},
         {21, [](Tfrmdlgpdv_geral &) {}, ""},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(std::to_string(c.pagina) + " " + c.recusa);
-        Tfrmdlgpdv_geral dlg;
-        ASSERT_NE(dlg.SELECIONARPAGINA(c.pagina), nullptr);
-        dlg.show();
-        c.preencher(dlg);
-        answerer->ClearShown();
-        dlg.btSelecionar->click();
-        if (*c.recusa) {
-            EXPECT_EQ(answerer->Last(), QString::fromUtf8(c.recusa));
-            EXPECT_TRUE(dlg.isVisible());
-        } else {
-            EXPECT_TRUE(answerer->Shown().isEmpty());
-            EXPECT_EQ(dlg.result(), int(mrOk));
-        }
-    }
+    });
 }
 
 TEST_F(PaginasDiversasTest, CashBookFilterSwitches)

@@ -40,12 +40,7 @@ protected:
 
 TEST_F(PaginasPagamentoTest, ChecksOfEachPageAsATable)
 {
-    struct Caso {
-        int pagina;
-        std::function<void(Tfrmdlgpdv_geral &)> preencher;
-        const char *recusa; // empty: accepted
-    };
-    const Caso casos[] = {
+    ConferirPaginas({
         {0, [](Tfrmdlgpdv_geral &d) { d.PAGINA<TPaginaQuantidade>(0)->edtQtde->SetFloat(0); }, "Informe a quantidade !"},
         {0, [](Tfrmdlgpdv_geral &d) { d.PAGINA<TPaginaQuantidade>(0)->edtQtde->SetFloat(2); }, "Informe a unidade !"},
         {2, [](Tfrmdlgpdv_geral &d) { d.PAGINA<TPaginaPagamento>(2)->edtFormaRec->setText(QStringLiteral("DINHEIRO")); },
@@ -68,23 +63,7 @@ TEST_F(PaginasPagamentoTest, ChecksOfEachPageAsATable)
         {9, [](Tfrmdlgpdv_geral &d) { d.PAGINA<TPaginaCpf>(9)->edtCPF->setText(QStringLiteral("111.444.777-36")); },
          "Cpf ou Cnpj inválido !"},
         {9, [](Tfrmdlgpdv_geral &d) { d.PAGINA<TPaginaCpf>(9)->edtCPF->setText(QStringLiteral("111.444.777-35")); }, ""},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(std::to_string(c.pagina) + " " + c.recusa);
-        Tfrmdlgpdv_geral dlg;
-        ASSERT_NE(dlg.SELECIONARPAGINA(c.pagina), nullptr);
-        dlg.show();
-        c.preencher(dlg);
-        answerer->ClearShown();
-        dlg.btSelecionar->click();
-        if (*c.recusa) {
-            EXPECT_EQ(answerer->Last(), QString::fromUtf8(c.recusa));
-            EXPECT_TRUE(dlg.isVisible());
-        } else {
-            EXPECT_TRUE(answerer->Shown().isEmpty());
-            EXPECT_EQ(dlg.result(), int(mrOk));
-        }
-    }
+    });
 }
 
 TEST_F(PaginasPagamentoTest, PaymentScreenQuestionsGoThroughThePages)

@@ -6,12 +6,15 @@
 #include "core/sessao_fixture.h"
 
 #include "core/dm_consulta_reports.h"
+#include "pdv/dialogs/frmdlgpdv_geral.h"
 #include "pdv/dm_pdv.h"
 #include "platform/query.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 inline void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
 
@@ -78,6 +81,15 @@ protected:
     // The next supervisor prompt types these credentials (a null login cancels it).
     void Supervisor(const QString &login, const QString &senha);
 
+    // One case of a general PDV dialog page: what is typed, then the refusal it gets (empty:
+    // accepted with OK).
+    struct TCasoPagina {
+        int pagina;
+        std::function<void(Tfrmdlgpdv_geral &)> preencher;
+        const char *recusa;
+    };
+    void ConferirPaginas(const std::vector<TCasoPagina> &casos);
+
     QString sql(const QString &consulta) { return db().scalar(consulta).toString(); }
 
     static void Tecla(QWidget *w, int key, const QString &texto = {})
@@ -95,7 +107,29 @@ protected:
 };
 
 #include "core/frmdlg_geral.h"
+#include "pdv/dialogs/frmdlgpdv_geral.h"
 #include <QLineEdit>
+#include <QPushButton>
+
+inline void PdvTest::ConferirPaginas(const std::vector<TCasoPagina> &casos)
+{
+    for (const TCasoPagina &c : casos) {
+        SCOPED_TRACE(std::to_string(c.pagina) + " " + c.recusa);
+        Tfrmdlgpdv_geral dlg;
+        ASSERT_NE(dlg.SELECIONARPAGINA(c.pagina), nullptr);
+        dlg.show();
+        c.preencher(dlg);
+        answerer->ClearShown();
+        dlg.btSelecionar->click();
+        if (*c.recusa) {
+            EXPECT_EQ(answerer->Last(), QString::fromUtf8(c.recusa));
+            EXPECT_TRUE(dlg.isVisible());
+        } else {
+            EXPECT_TRUE(answerer->Shown().isEmpty());
+            EXPECT_EQ(dlg.result(), int(mrOk));
+        }
+    }
+}
 
 inline void PdvTest::Supervisor(const QString &login, const QString &senha)
 {

@@ -38,9 +38,9 @@ TPaginaFiltroCaixa::TPaginaFiltroCaixa(Tfrmdlgpdv_geral *dialogo)
     auto *datas = new QHBoxLayout;
     datas->addWidget(chk22_data);
     datas->addWidget(cmb22_tipodata);
-    datas->addWidget(edt22_dtinicio = Data("edt22_dtinicio"));
+    datas->addWidget(edt22_dtinicio = DataDeHoje("edt22_dtinicio"));
     datas->addWidget(new QLabel(QStringLiteral("a"), this));
-    datas->addWidget(edt22_dtfim = Data("edt22_dtfim"));
+    datas->addWidget(edt22_dtfim = DataDeHoje("edt22_dtfim"));
     f->addRow(datas);
     chk22_doc = marca("chk22_doc", QStringLiteral("Documento"));
     cmb22_doc = lista("cmb22_doc", {QStringLiteral("Número Doc."), QStringLiteral("NSU"), QStringLiteral("Nº Cheque"),
@@ -51,19 +51,19 @@ TPaginaFiltroCaixa::TPaginaFiltroCaixa(Tfrmdlgpdv_geral *dialogo)
     doc->addWidget(cmb22_doc);
     doc->addWidget(edt21_docs, 1);
     f->addRow(doc);
-    f->addRow(QStringLiteral("Conta Caixa:"), cmb22_contacaixa = Lista("cmb22_contacaixa", dm_consulta_reports->q_fin_contacaixa,
+    f->addRow(QStringLiteral("Conta Caixa:"), cmb22_contacaixa = ListaDe("cmb22_contacaixa", dm_consulta_reports->q_fin_contacaixa,
                                                                        dm_consulta_reports->ds_fin_contacaixa, "idfin_contacaixa",
                                                                        "descricao"));
     f->addRow(QStringLiteral("Moeda de operação:"),
-              cmb22_formapagto = Lista("cmb22_formapagto", dm_consulta_reports->q_pesq_fin_formapagto,
+              cmb22_formapagto = ListaDe("cmb22_formapagto", dm_consulta_reports->q_pesq_fin_formapagto,
                                        nullptr, "idfin_formapagto", "descricao"));
-    f->addRow(QStringLiteral("Op. Cartão:"), cmb22_operadora = Lista("cmb22_operadora", dm_consulta_reports->q_cartaooperadora,
+    f->addRow(QStringLiteral("Op. Cartão:"), cmb22_operadora = ListaDe("cmb22_operadora", dm_consulta_reports->q_cartaooperadora,
                                                                      dm_consulta_reports->ds_cartaooperadora, "idcartaooperadora",
                                                                      "descricao"));
     f->addRow(QStringLiteral("Banderia:"),
-              cmb22_cartaobandeira = Lista("cmb22_cartaobandeira", dm_consulta_reports->q_cartaobandeira,
+              cmb22_cartaobandeira = ListaDe("cmb22_cartaobandeira", dm_consulta_reports->q_cartaobandeira,
                                            dm_consulta_reports->ds_cartaobandeira, "idcartaobandeira", "descricao"));
-    f->addRow(QStringLiteral("Operador Cadastro:"), cmb22_operador = Lista("cmb22_operador", dm_consulta_reports->q_operador,
+    f->addRow(QStringLiteral("Operador Cadastro:"), cmb22_operador = ListaDe("cmb22_operador", dm_consulta_reports->q_operador,
                                                                            dm_consulta_reports->ds_operador, "idusuario", "nmoperador"));
     for (TDBLookupComboBox *c : {cmb22_contacaixa, cmb22_formapagto, cmb22_operadora, cmb22_cartaobandeira, cmb22_operador})
         c->SetDisplayEmpty(QStringLiteral("<Todos>"));

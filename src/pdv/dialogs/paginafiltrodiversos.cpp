@@ -14,18 +14,18 @@ TPaginaFiltroDiversos::TPaginaFiltroDiversos(Tfrmdlgpdv_geral *dialogo)
 {
     auto *f = new QFormLayout(this);
     auto *datas = new QHBoxLayout;
-    datas->addWidget(edt18_dtinicio = Data("edt18_dtinicio"));
+    datas->addWidget(edt18_dtinicio = DataDeHoje("edt18_dtinicio"));
     datas->addWidget(new QLabel(QStringLiteral("a"), this));
-    datas->addWidget(edt18_dtfim = Data("edt18_dtfim"));
+    datas->addWidget(edt18_dtfim = DataDeHoje("edt18_dtfim"));
     f->addRow(QStringLiteral("Data de Emissão:"), datas);
     f->addRow(QStringLiteral("Operador Cadastro:"),
-              cmb18_operador = Lista("cmb18_operador", dm_consulta_reports->q_operador, dm_consulta_reports->ds_operador,
+              cmb18_operador = ListaDe("cmb18_operador", dm_consulta_reports->q_operador, dm_consulta_reports->ds_operador,
                                      "idusuario", "nmoperador"));
-    f->addRow(QStringLiteral("Status:"), cmb18_status = Lista("cmb18_status", dm_consulta_reports->q_statusmovimento,
+    f->addRow(QStringLiteral("Status:"), cmb18_status = ListaDe("cmb18_status", dm_consulta_reports->q_statusmovimento,
                                                              dm_consulta_reports->ds_statusmovimento, "idstatusmovimento",
                                                              "descricao"));
     f->addRow(QStringLiteral("Fornecedor/Cliente:"),
-              cmb18_fornecedor = Lista("cmb18_fornecedor", dm_consulta_reports->q_lista_pessoa,
+              cmb18_fornecedor = ListaDe("cmb18_fornecedor", dm_consulta_reports->q_lista_pessoa,
                                        dm_consulta_reports->ds_lista_pessoa, "idpessoa", "nomefantasia"));
     for (TDBLookupComboBox *c : {cmb18_operador, cmb18_status, cmb18_fornecedor})
         c->SetDisplayEmpty(QStringLiteral("<Todos>"));

@@ -74,7 +74,7 @@ QLineEdit *TPaginaPdvGeral::SomenteLeitura(const char *nome)
     return e;
 }
 
-QDateEdit *TPaginaPdvGeral::Data(const char *nome)
+QDateEdit *TPaginaPdvGeral::DataDeHoje(const char *nome)
 {
     auto *d = new QDateEdit(this);
     d->setObjectName(QString::fromLatin1(nome));
@@ -84,7 +84,7 @@ QDateEdit *TPaginaPdvGeral::Data(const char *nome)
     return d;
 }
 
-TDBLookupComboBox *TPaginaPdvGeral::Lista(const char *nome, TQuery *lista, TDataSource *fonte, const char *chave,
+TDBLookupComboBox *TPaginaPdvGeral::ListaDe(const char *nome, TQuery *lista, TDataSource *fonte, const char *chave,
                                           const char *mostra)
 {
     lista->Close();

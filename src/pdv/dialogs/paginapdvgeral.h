@@ -39,8 +39,8 @@ protected:
     QLineEdit *SomenteLeitura(const char *nome);
     // A date on the server's today; a list of `lista` (reopened here) shown by `mostra`, through
     // `fonte` or, when null, a data source of the page's own.
-    QDateEdit *Data(const char *nome);
-    TDBLookupComboBox *Lista(const char *nome, TQuery *lista, TDataSource *fonte, const char *chave, const char *mostra);
+    QDateEdit *DataDeHoje(const char *nome);
+    TDBLookupComboBox *ListaDe(const char *nome, TQuery *lista, TDataSource *fonte, const char *chave, const char *mostra);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
