@@ -26,20 +26,7 @@ scripts/setup.sh release
 out="${QZ_BENCH_OUT:-$QZ_ROOT/var/bench}"
 rm -rf "$out"
 mkdir -p "$out"
-dir=$(mktemp -d "${TMPDIR:-/tmp}/qz-benchdb.XXXXXX")
-cleanup() { qz_db_stop "$dir"; rm -rf "$dir"; }
-trap cleanup EXIT INT TERM
-
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-qz_db_start "$dir" "$port"
-qz_db_root "$dir" <<SQL
-CREATE USER 'qz_bench'@'%' IDENTIFIED BY 'qz_bench';
-GRANT ALL PRIVILEGES ON *.* TO 'qz_bench'@'%' WITH GRANT OPTION;
-SQL
-qz_db_load "$dir" qz_bench_template qz_bench qz_bench
-
-export QZ_TEST_DB_HOST=127.0.0.1 QZ_TEST_DB_PORT="$port" QZ_TEST_DB_USER=qz_bench \
-       QZ_TEST_DB_PASSWORD=qz_bench QZ_TEST_DB_TEMPLATE=qz_bench_template
+qz_db_private qz_bench qz_bench_template
 export QT_QPA_PLATFORM=offscreen
 
 filter="${1:-.}"

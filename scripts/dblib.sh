@@ -63,3 +63,21 @@ SQL
   qz_db_root "$dir" "$db" < "$QZ_ROOT/db/routines.sql"
   if [ "$seed" = yes ]; then qz_db_root "$dir" "$db" < "$QZ_ROOT/db/seed.sql"; fi
 }
+
+# qz_db_private USER TEMPLATE: starts a throw-away instance on a free port (its folder in QZ_PRIVATE_DB,
+# stopped and removed on exit), creates USER (password = name) and loads the TEMPLATE database every
+# test or benchmark database is cloned from; exports the QZ_TEST_DB_* variables the programs read.
+qz_db_private() {
+  local user="$1" template="$2" port
+  QZ_PRIVATE_DB=$(mktemp -d "${TMPDIR:-/tmp}/qz-db.XXXXXX")
+  trap 'qz_db_stop "$QZ_PRIVATE_DB"; rm -rf "$QZ_PRIVATE_DB"' EXIT INT TERM
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  qz_db_start "$QZ_PRIVATE_DB" "$port"
+  qz_db_root "$QZ_PRIVATE_DB" <<SQL
+CREATE USER '$user'@'%' IDENTIFIED BY '$user';
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'%' WITH GRANT OPTION;
+SQL
+  qz_db_load "$QZ_PRIVATE_DB" "$template" "$user" "$user"
+  export QZ_TEST_DB_HOST=127.0.0.1 QZ_TEST_DB_PORT="$port" QZ_TEST_DB_USER="$user" \
+         QZ_TEST_DB_PASSWORD="$user" QZ_TEST_DB_TEMPLATE="$template"
+}
