@@ -67,11 +67,11 @@ Tfrmpagamento::Tfrmpagamento(QWidget *parent)
     montarTela();
     conectar();
 
-    HABTEF = dm_global && dm_global->BUSCARPARAMETRO(QStringLiteral("TEF"), QStringLiteral("habtef"), 0) == 1
-             && TPagamentoTEF::Fabrica;
-    if (HABTEF)
+    // the terminal's configuration page (tests, administrative menu) exists also where card
+    // payments are off: the settings screen opens it to set the terminal up
+    if (TPagamentoTEF::Fabrica)
         m_tef = TPagamentoTEF::Fabrica(*this);
-    HABTEF = HABTEF && m_tef;
+    HABTEF = m_tef && dm_global && dm_global->BUSCARPARAMETRO(QStringLiteral("TEF"), QStringLiteral("habtef"), 0) == 1;
 
     // a new screen stands finished without touching the state file, so the first move to
     // "CAIXA LIVRE" runs its steps

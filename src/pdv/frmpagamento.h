@@ -133,6 +133,9 @@ private:
     void gravarEstado();
     QString codigoDaForma(int tipoPrimitivo) const;
     int vendaAtual() const;
+    bool temTransacaoTEF() const;
+    void recusarTrocoDeCartao(const QString &codigo, Currency valor) const;
+    void desligarImpressora();
     Currency restante() const;
     void mostrarDocumento(const QString &documento);
 

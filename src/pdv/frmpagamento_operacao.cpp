@@ -3,6 +3,7 @@
 #include "pdv/frmpagamento.h"
 
 #include "core/dm_consulta_reports.h"
+#include "core/dm_fiscal.h"
 #include "core/dm_global.h"
 #include "pdv/dm_pdv.h"
 #include "platform/currencyedit.h"
@@ -80,7 +81,12 @@ QString Tfrmpagamento::codigoDaForma(int tipoPrimitivo) const
 
 void Tfrmpagamento::ADICIONARLINHALOG(const QString &texto) { mLog->appendPlainText(texto); }
 
-void Tfrmpagamento::ADICIONARLINHAIMPRESSAO(const QString &texto) { mImpressao->appendPlainText(texto); }
+void Tfrmpagamento::ADICIONARLINHAIMPRESSAO(const QString &texto)
+{
+    mImpressao->appendPlainText(texto);
+    if (dm_fiscal && dm_fiscal->QzPosPrinter1.Ativo())
+        dm_fiscal->QzPosPrinter1.Imprimir(texto);
+}
 
 // The state file follows every change of the lines, so a program that dies between two lines
 // comes back with the lines it had.
@@ -96,6 +102,8 @@ void Tfrmpagamento::IRPARAOPERACAOTEF()
 {
     ADICIONARLINHALOG(QStringLiteral("- IrParaOperacaoTEF"));
     ATIVAR();
+    if (m_tef)
+        m_tef->PaginaOperacao();
     pgPrincipal->setCurrentWidget(tsOperacao);
     SETSTATUSVENDA(TStatusVenda::stsLivre);
 }
@@ -116,10 +124,15 @@ void Tfrmpagamento::ATIVAR()
 void Tfrmpagamento::ATIVARPOSPRINTER()
 {
     ADICIONARLINHALOG(QStringLiteral("- AtivarPosPrinter"));
-    const QString porta = dm_global ? dm_global->BUSCARPARAMETROSTR(QStringLiteral("PosPrinter"), QStringLiteral("Porta"), QString())
-                                    : QString();
-    if (porta.trimmed().isEmpty())
+    if (!dm_fiscal)
         throw std::runtime_error("Porta não definida");
+    dm_fiscal->ATIVARPOSPRINTER();
+}
+
+void Tfrmpagamento::desligarImpressora()
+{
+    if (dm_fiscal)
+        dm_fiscal->QzPosPrinter1.Desativar();
 }
 
 void Tfrmpagamento::ATIVARTEF()
@@ -133,6 +146,7 @@ void Tfrmpagamento::ATIVARTEF()
 void Tfrmpagamento::DESATIVAR()
 {
     ADICIONARLINHALOG(QStringLiteral("- Desativar"));
+    desligarImpressora();
     if (HABTEF)
         m_tef->Desativar();
 }
@@ -166,6 +180,10 @@ void Tfrmpagamento::SETSTATUSVENDA(TStatusVenda status)
             FTipoBotaoOperacao = s.botao;
             pStatus->setText(QString::fromUtf8(s.texto));
         }
+    // a confirmed card line cannot be cancelled alone: until "Concluir" the whole operation can
+    // still be undone, which reverses its card transactions
+    if (status == TStatusVenda::stsFinalizada && temTransacaoTEF())
+        FTipoBotaoOperacao = 1;
     m_venda->Status = status;
     switch (status) {
     case TStatusVenda::stsLivre:
@@ -182,6 +200,18 @@ void Tfrmpagamento::SETSTATUSVENDA(TStatusVenda status)
         break;
     }
     gravarEstado();
+}
+
+bool Tfrmpagamento::temTransacaoTEF() const
+{
+    if (!m_tef)
+        return false;
+    for (int i = 0; i < m_venda->Pagamentos.Count(); ++i) {
+        const TPagamento &p = *m_venda->Pagamentos.GETOBJECT(i);
+        if (!p.Cancelada && m_tef->Confirmada(p).has_value())
+            return true;
+    }
+    return false;
 }
 
 void Tfrmpagamento::seValorInicialVendaChange()
@@ -270,6 +300,8 @@ void Tfrmpagamento::ATUALIZARVENDANAINTERFACE()
 
 void Tfrmpagamento::ATUALIZARCAIXALIVRENAINTERFACE()
 {
+    if (m_tef)
+        m_tef->LimparMensagens();
     mImpressao->clear();
     m_venda->CLEAR();
     ATUALIZARVENDANAINTERFACE();
@@ -440,6 +472,19 @@ void Tfrmpagamento::CLIQUEDOBOTAOFORMAPAGTO(QObject *Sender)
         btFinalizar->setFocus();
 }
 
+// A card sent to the terminal pays at most what remains: the change leaves the drawer in cash,
+// and a card charged above the sale could only be given back by undoing its transaction.
+void Tfrmpagamento::recusarTrocoDeCartao(const QString &codigo, Currency valor) const
+{
+    if (codigo != QLatin1String("03") && codigo != QLatin1String("04") && codigo != QLatin1String("05"))
+        return;
+    const Currency falta = std::max(Currency(), restante());
+    if (valor.Round(2) > falta.Round(2))
+        Falha(QStringLiteral("O valor do cartão (%1) é maior que o restante a pagar (%2).\n"
+                             "Somente o pagamento em dinheiro pode gerar troco.")
+                  .arg(TextoDoValor(valor), TextoDoValor(falta)));
+}
+
 void Tfrmpagamento::ADICIONARPAGAMENTOSEMTEF(const TPagamento &dados)
 {
     TPagamento linha = dados;
@@ -470,6 +515,7 @@ void Tfrmpagamento::ADICIONARPAGAMENTO(const QString &Indice, int pIdPagtoIntern
         ADICIONARPAGAMENTOSEMTEF(dados);
         return;
     }
+    recusarTrocoDeCartao(Indice, AValor);
     const std::optional<TPagamentoTEF::TAprovacao> aprovacao = m_tef->EfetuarPagamento(m_venda->NumOperacao, Indice, AValor);
     SETSTATUSVENDA(TStatusVenda::stsEmPagamento);
     if (!aprovacao)
@@ -683,4 +729,5 @@ void Tfrmpagamento::FormClose()
     if (HABTEF && dm_global && dm_global->q_sessao_empresa->Active() && !dm_global->q_sessao_empresa->IsEmpty()
         && F(dm_global->q_sessao_empresa, "tef_gp").AsInteger() > 0)
         m_tef->MensagemPinPad(QStringLiteral("**CAIXA LIVRE**"));
+    desligarImpressora();
 }

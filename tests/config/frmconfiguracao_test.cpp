@@ -7,6 +7,8 @@
 #include "core/chavesterminal.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/ssl/dfessl.h"
+#include "pdv/frmpagamento.h"
+#include "pdv/tef/pagamentotefapi.h"
 #include "platform/base/segredos.h"
 #include "platform/dbspinedit.h"
 #include "platform/qzbalanca.h"
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 
 namespace {
@@ -518,6 +521,41 @@ TEST_F(ConfiguracaoTest, ServiceStatusShowsTheAuthoritysAnswerOrItsError)
     EXPECT_TRUE(mostrado.isEmpty());
     EXPECT_EQ(answerer->Shown().size(), 1);
     Tdm_controle::DIALOGOXML = {};
+}
+
+// With a stored manager, the settings are saved and the payment screen opens on its
+// configuration page, whose buttons talk to the terminal even where card payments are off.
+TEST_F(ConfiguracaoTest, TefAdministrationOpensTheTerminalPageOfThePaymentScreen)
+{
+    const auto fabrica = TPagamentoTEF::Fabrica;
+    RegistrarTEF();
+    db().exec(QStringLiteral("UPDATE empresa_parametro SET tef_gp = 1 WHERE idempresa = 1"));
+    TIniFile(dm_global->FILECONFIG).WriteInteger("TEF", "Simulador", 1);
+    TfrmConfiguracao frm;
+    frm.cbxQRCode->setCurrentIndex(3);
+    QStringList visto;
+    answerer->OnModal([&](QWidget *w) {
+        auto *tela = dynamic_cast<Tfrmpagamento *>(w);
+        EXPECT_NE(tela, nullptr);
+        if (!tela)
+            return int(mrCancel);
+        EXPECT_EQ(tela->pgPrincipal->currentWidget(), tela->tsConfiguracao);
+        EXPECT_FALSE(tela->HABTEF);
+        for (const char *nome : {"btTestarTEF", "btMsgPinPad", "btAdministrativo", "btTestarPosPrinter"}) {
+            auto *b = tela->findChild<QPushButton *>(QString::fromLatin1(nome));
+            EXPECT_NE(b, nullptr) << nome;
+            if (b)
+                visto << b->text();
+        }
+        tela->findChild<QPushButton *>(QStringLiteral("btTestarTEF"))->click();
+        return int(mrCancel);
+    });
+    frm.btTestarTEFClick();
+    EXPECT_EQ(visto, (QStringList{"Testar TEF", "Mensagem PinPad", "Administrativo", "Teste de Impressão"}));
+    EXPECT_EQ(answerer->Shown().last(), "TEF tefApiPayGoWeb ATIVO");
+    EXPECT_EQ(coluna("tef_qrcode"), "3"); // saved before the screen opened
+    EXPECT_EQ(frmpagamento, nullptr);
+    TPagamentoTEF::Fabrica = fabrica;
 }
 
 TEST_F(ConfiguracaoTest, TefAdministrationNeedsAStoredManager)

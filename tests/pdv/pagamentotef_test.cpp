@@ -9,8 +9,10 @@
 #include "pdv/tef/pagamentotefapi.h"
 #include "platform/currencyedit.h"
 #include "platform/tef/qztefsimulador.h"
+#include "support/escposreader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -396,6 +399,130 @@ TEST_F(PagamentoTEFTest, IncluirProposesCreditWithTheRemainingAmount)
         return concluir(tela);
     });
     EXPECT_EQ(lancamentos(), "1|01|20.0000|||0|1|0;2|03|50.0000|000001|SIMULADOR|1|1|0");
+}
+
+// A card sent to the terminal pays at most what remains to pay; only cash gives change. Nothing reaches the terminal
+// and no row is written for a refused amount.
+struct CasoValorCartao {
+    const char *nome;
+    const char *forma;
+    const char *valor;
+    const char *lancamentos; // the finance rows afterwards
+};
+
+class PagamentoTEFValorTest : public PagamentoTEFTest, public ::testing::WithParamInterface<CasoValorCartao> {};
+
+TEST_P(PagamentoTEFValorTest, CardAboveTheRemainingAmountIsRefused)
+{
+    const CasoValorCartao c = GetParam();
+    novaVenda({{10, 4}}); // 70.00
+    receber([&](Tfrmpagamento &tela) {
+        forma(tela, QStringLiteral("DINHEIRO"), "20"); // 50.00 remain
+        answerer().ClearShown();
+        forma(tela, QString::fromUtf8(c.forma), c.valor);
+        if (QString::fromUtf8(c.lancamentos).count(QLatin1Char(';')) == 0) {
+            EXPECT_EQ(simulador(tela).Host(), QStringList{});
+        }
+        return int(mrCancel);
+    });
+    EXPECT_EQ(lancamentos(), QString::fromUtf8(c.lancamentos));
+    if (QString::fromUtf8(c.lancamentos).count(QLatin1Char(';')) == 0) {
+        EXPECT_EQ(answerer().Shown().value(0),
+                  QString::fromUtf8("O valor do cartão (%1) é maior que o restante a pagar (50,00).\n"
+                                    "Somente o pagamento em dinheiro pode gerar troco.")
+                      .arg(Tfrmpagamento::TextoDoValor(Currency::FromString(QString::fromLatin1(c.valor)))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formas, PagamentoTEFValorTest,
+    ::testing::Values(CasoValorCartao{"debitoTEF", "CARTÃO DE DÉBITO", "50.01", "1|01|20.0000|||0|1|0"},
+                      CasoValorCartao{"creditoTEF", "CARTÃO DE CRÉDITO", "80", "1|01|20.0000|||0|1|0"},
+                      CasoValorCartao{"pixTEF", "PIX", "60", "1|01|20.0000|||0|1|0"},
+                      CasoValorCartao{"debitoExato", "CARTÃO DE DÉBITO", "50", "1|01|20.0000|||0|1|0;2|04|50.0000|000001|SIMULADOR|1|1|0"},
+                      CasoValorCartao{"dinheiroComTroco", "DINHEIRO", "60", "1|01|20.0000|||0|1|0;2|01|60.0000|||0|1|0"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// Once the total is paid the card line is confirmed and cannot be cancelled alone; until
+// "Concluir" the whole operation can be undone, which reverses the confirmed transaction.
+TEST_F(PagamentoTEFTest, ConfirmedCardIsUndoneByCancellingTheOperation)
+{
+    novaVenda({{10, 4}});
+    receber([&](Tfrmpagamento &tela) {
+        forma(tela, QStringLiteral("CARTÃO DE DÉBITO"), "70");
+        EXPECT_EQ(simulador(tela).Host(), QStringList{"CNF 000001"});
+        EXPECT_EQ(tela.pStatus->text(), "FINALIZADA");
+        tela.btOperacao->click();
+        EXPECT_EQ(simulador(tela).Host(), (QStringList{"CNF 000001", "DESFEITA 000001"}));
+        EXPECT_EQ(grade(tela), QString::fromUtf8("CARTÃO DE DÉBITO|70,00|000001|SIMULADOR|Cancelada|1"));
+        EXPECT_EQ(tela.pStatus->text(), "CANCELADA");
+        EXPECT_EQ(tela.edTotalRestante->text(), "70,00");
+        forma(tela, QStringLiteral("DINHEIRO"), "70");
+        EXPECT_EQ(tela.pStatus->text(), "FINALIZADA"); // nothing of the terminal left to undo
+        return concluir(tela);
+    });
+    EXPECT_EQ(lancamentos(), "1|04|70.0000|000001|SIMULADOR|1|1|1;2|01|70.0000|||0|1|0");
+}
+
+// With the receipt printer set up, the card receipts go to it as they are added; the NSU counter
+// lives in the TEF folder.
+TEST_F(PagamentoTEFTest, CardReceiptsArePrintedOnTheReceiptPrinter)
+{
+    Tdm_fiscal fiscal;
+    dm_fiscal = &fiscal;
+    const QString porta = dm_global->DIRDEFAULT + QStringLiteral("impressora.prn");
+    TIniFile(dm_global->FILECONFIG).WriteString(QStringLiteral("PosPrinter"), QStringLiteral("Porta"), porta);
+    config("PosPrinter", "Modelo", 1);
+    config("PosPrinter", "Colunas", 48);
+    novaVenda({{10, 4}});
+    receber([&](Tfrmpagamento &tela) {
+        EXPECT_TRUE(fiscal.QzPosPrinter1.Ativo());
+        EXPECT_TRUE(tef(tela).cbEnviarImpressora->isChecked());
+        forma(tela, QStringLiteral("CARTÃO DE DÉBITO"), "30");
+        forma(tela, QStringLiteral("DINHEIRO"), "40");
+        return concluir(tela);
+    });
+    EXPECT_FALSE(fiscal.QzPosPrinter1.Ativo()); // released with the screen
+    QFile f(porta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const EscPosReader leitor(f.readAll());
+    ASSERT_TRUE(leitor.ok()) << leitor.erro().toStdString();
+    const QStringList linhas = leitor.textos();
+    EXPECT_EQ(linhas.count(QStringLiteral("*** SIMULADOR TEF - NAO E TRANSACAO REAL ***")), 4);
+    EXPECT_LT(linhas.indexOf(QStringLiteral("VIA ESTABELECIMENTO")), linhas.indexOf(QStringLiteral("VIA CLIENTE")));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("VALOR: R$ 30,00")));
+    EXPECT_EQ(leitor.cortes, (QStringList{"total", "total"}));
+    // the sale keeps the same text
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT comprovante FROM movimento WHERE idmovimento = %1").arg(venda()))
+                    .toString()
+                    .contains(QLatin1String("VIA CLIENTE")));
+    QSettings contador(dm_global->DIRDEFAULT + QStringLiteral("TEF/simulador.ini"), QSettings::IniFormat);
+    EXPECT_EQ(contador.value(QStringLiteral("NSU")).toInt(), 1);
+    EXPECT_FALSE(QFile::exists(dm_global->DIRDEFAULT + QStringLiteral("simulador.ini")));
+
+    dm_fiscal = nullptr;
+}
+
+// The terminal's message panel keeps its last text during the operation and empties when the
+// till is free again.
+TEST_F(PagamentoTEFTest, MessagePanelEmptiesWhenTheTillIsFree)
+{
+    novaVenda({{10, 4}});
+    receber([&](Tfrmpagamento &tela) {
+        TPagamentoTEFAPI &t = tef(tela);
+        forma(tela, QStringLiteral("CARTÃO DE DÉBITO"), "70");
+        EXPECT_FALSE(t.pMensagem->isHidden());
+        EXPECT_EQ(t.lMensagemOperador->text(), "TRANSACAO APROVADA (SIMULADOR)");
+        EXPECT_EQ(t.lMensagemCliente->text(), "DIGITE A SENHA NO PINPAD");
+        tela.btOperacao->click(); // the operation undone
+        tela.btOperacao->click(); // the till released
+        EXPECT_EQ(tela.pStatus->text(), "CAIXA LIVRE");
+        EXPECT_TRUE(t.pMensagem->isHidden());
+        EXPECT_TRUE(t.pMensagemOperador->isHidden());
+        EXPECT_TRUE(t.pMensagemCliente->isHidden());
+        EXPECT_TRUE(tela.mImpressao->toPlainText().isEmpty());
+        return int(mrCancel);
+    });
 }
 
 } // namespace

@@ -197,7 +197,7 @@ void TPagamentoTEFAPI::btTestarPosPrinterClick()
                              QString(),
                              QStringLiteral("</corte_total>")};
     m_tela.ADICIONARLINHAIMPRESSAO(linhas.join(QLatin1Char('\n')));
-    IMPRIMIRTEXTO(linhas.join(QLatin1Char('\n')));
+    ATUALIZARIMPRESSORA();
     cbEnviarImpressora->setChecked(true);
 }
 

@@ -30,8 +30,12 @@ public:
     // Initialises the terminal when the screen is prepared; ends it for the configuration page.
     virtual void Ativar() = 0;
     virtual void Desativar() = 0;
+    // The operation page shown again: its print controls follow the receipt printer.
+    virtual void PaginaOperacao() = 0;
     // Forgets the transactions kept for the last operation.
     virtual void LimparRespostas() = 0;
+    // Empties the terminal's message panel.
+    virtual void LimparMensagens() = 0;
     // Asks the terminal for a payment of that kind ("02" to "05"); empty when it was refused or
     // failed (the terminal's own messages have been shown).
     virtual std::optional<TAprovacao> EfetuarPagamento(int numOperacao, const QString &codigo, Currency valor) = 0;

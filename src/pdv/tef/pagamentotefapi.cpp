@@ -26,13 +26,13 @@ QString Config(const char *chave, const QString &padrao)
     return dm_global ? dm_global->BUSCARPARAMETROSTR(QStringLiteral("TEF"), QLatin1String(chave), padrao) : padrao;
 }
 
-// The back-end the settings choose: the simulator when the terminal asks for it, else the
-// vendor library of the company's TEF kind.
-std::unique_ptr<TQzTEFBackend> Backend(TQzTEFAPIModelo modelo, const QString &pasta)
+// The back-end the settings choose: the simulator when the terminal asks for it (its NSU
+// counter kept in the TEF work folder), else the vendor library of the company's TEF kind.
+std::unique_ptr<TQzTEFBackend> Backend(TQzTEFAPIModelo modelo, const QString &pasta, const QString &pastaTEF)
 {
     if (Config("Simulador", QStringLiteral("0")) == QLatin1String("1"))
         return std::make_unique<TQzTEFSimulador>(Config("SimuladorRoteiro", QStringLiteral("aprovar")).split(QLatin1Char(';'), Qt::SkipEmptyParts),
-                                                 pasta);
+                                                 pastaTEF);
     if (modelo == tefApiPayGoWeb)
         return std::make_unique<TQzTEFBiblioteca>(modelo, Config("BibliotecaPayGoWeb", QDir(pasta).filePath(QStringLiteral("PGWebLib.so"))));
     if (modelo == tefApiCliSiTEF)
@@ -151,14 +151,13 @@ void TPagamentoTEFAPI::CONFIGURARTEF()
         break;
     }
     if (!a.Backend() || !a.Inicializado())
-        a.SetBackend(Backend(a.Modelo, pasta));
+        a.SetBackend(Backend(a.Modelo, pasta, a.DiretorioTrabalho));
 }
 
 // ---- what the screen asks ---------------------------------------------------------------------
 
 void TPagamentoTEFAPI::Ativar()
 {
-    PaginaOperacao();
     CONFIGURARTEF();
     try {
         QzTEFAPI1.Inicializar();

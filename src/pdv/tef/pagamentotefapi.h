@@ -20,6 +20,7 @@ public:
     void Ativar() override;
     void Desativar() override;
     void LimparRespostas() override;
+    void LimparMensagens() override { LIMPARMENSAGENSTEF(); }
     std::optional<TAprovacao> EfetuarPagamento(int numOperacao, const QString &codigo, Currency valor) override;
     void CancelarTransacao(const TPagamento &linha) override;
     std::optional<bool> Confirmada(const TPagamento &linha) const override;
@@ -53,8 +54,7 @@ public:
     QCheckBox *cbEnviarImpressora;
     QLabel *lURLTEF;
     void IRPARACONFIGURACAO();
-    // The operation page shown again (the screen prepared).
-    void PaginaOperacao();
+    void PaginaOperacao() override;
     void ATUALIZARIMPRESSORA();
     void IMPRIMIRTEXTO(const QString &texto);
     void btTestarTEFClick();

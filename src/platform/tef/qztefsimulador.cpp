@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QLocale>
 
+#include <stdexcept>
+
 namespace {
 const QString kRede = QStringLiteral("SIMULADOR");
 const QString kAviso = QStringLiteral("*** SIMULADOR TEF - NAO E TRANSACAO REAL ***");
@@ -42,10 +44,15 @@ QString TQzTEFSimulador::proximoNSU()
     if (m_pasta.isEmpty()) {
         n = ++m_nsuMemoria;
     } else {
+        // a counter that cannot be kept would hand out the same NSU again
+        if (!QDir().mkpath(m_pasta))
+            throw std::runtime_error(QStringLiteral("Pasta do TEF não pode ser criada: %1").arg(m_pasta).toStdString());
         QSettings ini(QDir(m_pasta).filePath(QStringLiteral("simulador.ini")), QSettings::IniFormat);
         n = ini.value(QStringLiteral("NSU"), 0).toInt() + 1;
         ini.setValue(QStringLiteral("NSU"), n);
         ini.sync();
+        if (ini.status() != QSettings::NoError)
+            throw std::runtime_error(QStringLiteral("Contador de NSU não pode ser gravado em %1").arg(m_pasta).toStdString());
     }
     return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
