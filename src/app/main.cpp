@@ -17,6 +17,7 @@
 #include "core/frmprincipal.h"
 #include "pdv/danfespdv.h"
 #include "pdv/dialogs/dialogosfiscais.h"
+#include "pdv/dialogs/paginascadastro.h"
 #include "pdv/dialogs/perguntapagamentodialogo.h"
 #include "pdv/dm_pdv.h"
 #include "pdv/tef/pagamentotefapi.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     frmprincipalpdv = new Tfrmprincipalpdv;
     PerguntarPagamento = PERGUNTARPAGAMENTODIALOGO;
     LIGARDIALOGOSFISCAIS();
+    LIGARPAGINASCADASTRO();
     RegistrarTEF();
     FrmPrincipal = new TFrmPrincipal;
 

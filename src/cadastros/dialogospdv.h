@@ -2,8 +2,7 @@
 // The pages of the general PDV dialog that the registration windows ask through: a percentage
 // over a base price (page 1, discount mode), a bank account (page 13), a stock adjustment
 // (page 16) and a packaging with its quantity (page 17). That dialog belongs to the sale
-// terminal, an area above this one, which plugs its pages in here; until it does, a small
-// dialog of this area asks the same fields (same control names) through the modal runner.
+// terminal, an area above this one, which plugs its pages in here at start.
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -23,10 +22,11 @@ public:
         QString agencia, digitoagencia, conta, digitoconta;
     };
     struct TAjusteEstoque {
+        int idproduto = 0;                        // its units are the ones offered
         QString historico;
         QString localizacao;
         QString quantidade = QStringLiteral("0"); // decimal text with '.' (3 decimals)
-        QVariant idest_unidade;
+        QVariant idest_unidade;                   // none: the product's own unit
         bool retirar = false;                     // "Retirar" (else "Acrescentar")
     };
     struct TConversao {
@@ -40,7 +40,7 @@ public:
     static std::function<bool(QWidget *, TAjusteEstoque &)> AJUSTEESTOQUE;
     static std::function<bool(QWidget *, TConversao &)> CONVERSAO;
 
-    // Each call: the plugged page when there is one, else this area's own dialog.
+    // Each call: the plugged page; without one, the "not available" text and false.
     static bool Percentual(QWidget *dono, TPercentual &p);
     static bool ContaBancaria(QWidget *dono, TContaBancaria &c);
     static bool AjusteEstoque(QWidget *dono, TAjusteEstoque &a);

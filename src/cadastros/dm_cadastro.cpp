@@ -398,3 +398,20 @@ void Tdm_cadastro::SETID(TDataSet *DataSet, const QString &FieldName, bool pAppl
         DataSet->CommitUpdates();
     }
 }
+
+void Tdm_cadastro::ajustarEstoque(int idproduto, const QVariant &iddeposito, const QString &quantidade,
+                                  const QString &localizacao, const QString &historico)
+{
+    TQuery *q = qlivre;
+    q->Close();
+    q->SetSQL(QStringLiteral("call sp_atualiza_estoque_unit(:pidproduto, :piddeposito, :pqtde, :ppreco_venda, "
+                             ":plocal_deposito, :phistorico, :pidusuario);"));
+    q->ParamByName(QStringLiteral("pidproduto")).SetAsInteger(idproduto);
+    q->ParamByName(QStringLiteral("piddeposito")).SetValue(iddeposito);
+    q->ParamByName(QStringLiteral("pqtde")).SetAsString(quantidade);
+    q->ParamByName(QStringLiteral("ppreco_venda")).Clear();
+    q->ParamByName(QStringLiteral("plocal_deposito")).SetAsString(localizacao);
+    q->ParamByName(QStringLiteral("phistorico")).SetAsString(historico);
+    q->ParamByName(QStringLiteral("pidusuario")).SetAsInteger(dm_global->PIDUSUARIO);
+    q->ExecSQL();
+}

@@ -95,6 +95,10 @@ public:
     void SETID(TDataSet *DataSet, const QString &FieldName, bool pApplyUpdates, int pID);
     // Fills m_disponivel_catalogo with the active catalogues not in q_pdv_setor_catalogo.
     void DISPONIVEISCATALOGO();
+    // A stock adjustment of one product in one deposit through the server's routine (quantity
+    // a decimal text, negative to take out), stamped with the session user.
+    void ajustarEstoque(int idproduto, const QVariant &iddeposito, const QString &quantidade,
+                        const QString &localizacao, const QString &historico);
 
 private:
     // The queries above (dm_cadastro_tabelas.cpp).

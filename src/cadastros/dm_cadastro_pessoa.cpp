@@ -10,17 +10,6 @@ using namespace cadastro;
 
 namespace {
 
-// Blanks and control characters at both ends.
-QString aparado(const QString &s)
-{
-    int i = 0, j = int(s.size());
-    while (i < j && (s.at(i).isSpace() || s.at(i).category() == QChar::Other_Control))
-        ++i;
-    while (j > i && (s.at(j - 1).isSpace() || s.at(j - 1).category() == QChar::Other_Control))
-        --j;
-    return s.mid(i, j - i);
-}
-
 void Reabrir(TQuery *q, const QVariant &idpessoa)
 {
     q->Close();
@@ -60,11 +49,7 @@ void Tdm_cadastro::CriarPessoa()
         Ativo(ds);
     };
     q_pessoa->BeforePost = [](TDataSet &ds) {
-        for (const char *c : {"razaosocial", "nomefantasia"}) {
-            TField &f = ds.FieldByName(QLatin1String(c));
-            if (!f.IsNull())
-                f.SetAsString(aparado(f.AsString()));
-        }
+        AparaCampos(ds, {"razaosocial", "nomefantasia"});
     };
     DevolverChave(q_pessoa, QStringLiteral("idpessoa"));
 

@@ -1,4 +1,5 @@
 #include "cadastros/dm_produto.h"
+#include "cadastros/dm_cadastro_comum.h"
 
 #include "core/dm_consulta_reports.h"
 #include "core/dm_global.h"
@@ -9,16 +10,6 @@
 Tdm_produto *dm_produto = nullptr;
 
 namespace {
-
-QString aparado(const QString &s)
-{
-    int i = 0, j = int(s.size());
-    while (i < j && (s.at(i).isSpace() || s.at(i).category() == QChar::Other_Control))
-        ++i;
-    while (j > i && (s.at(j - 1).isSpace() || s.at(j - 1).category() == QChar::Other_Control))
-        --j;
-    return s.mid(i, j - i);
-}
 
 // The columns of produto the window writes (creation date left to the server).
 const char *const kColunas[] = {
@@ -260,11 +251,7 @@ Tdm_produto::Tdm_produto(QObject *parent) : QObject(parent)
         m_inserindo = ds.State() == TDataSetState::dsInsert;
         ds.FieldByName(QStringLiteral("dtalteracao")).SetAsDateTime(dm_global->DATAHORAATUAL());
         ds.FieldByName(QStringLiteral("idusuarioalt")).SetAsInteger(dm_global->PIDUSUARIO);
-        for (const char *c : {"descricao", "descricao_curta"}) {
-            TField &f = ds.FieldByName(QLatin1String(c));
-            if (!f.IsNull())
-                f.SetAsString(aparado(f.AsString()));
-        }
+        cadastro::AparaCampos(ds, {"descricao", "descricao_curta"});
     };
     q_produto->AfterPost = [this](TDataSet &ds) {
         const TField &id = ds.FieldByName(QStringLiteral("idproduto"));

@@ -447,28 +447,14 @@ void Tfrmdlg_produto::btajustarClick()
     }
     TQuery *lista = dm_consulta_reports->q_pesq_produto_ativo;
     const int idproduto = lista->FieldByName(QStringLiteral("idproduto")).AsInteger();
-    TQuery *unidades = dm_consulta_reports->q_est_unidade_conversoes;
-    unidades->Close();
-    unidades->ParamByName(QStringLiteral("idproduto")).SetAsInteger(idproduto);
-    unidades->Open();
     TDialogosPdv::TAjusteEstoque a;
+    a.idproduto = idproduto;
     a.localizacao = lista->FieldByName(QStringLiteral("local_deposito")).AsString();
     a.historico = QStringLiteral("AJUSTE DE SALDO");
-    a.idest_unidade = unidades->IsEmpty() ? QVariant() : unidades->FieldByName(QStringLiteral("idest_unidade")).Value();
     if (!TDialogosPdv::AjusteEstoque(this, a))
         return;
-    TQuery *q = dm_cadastro->qlivre;
-    q->Close();
-    q->SetSQL(QStringLiteral("call sp_atualiza_estoque_unit(:pidproduto, :piddeposito, :pqtde, :ppreco_venda, "
-                             ":plocal_deposito, :phistorico, :pidusuario); "));
-    q->ParamByName(QStringLiteral("pidproduto")).SetAsInteger(idproduto);
-    q->ParamByName(QStringLiteral("piddeposito")).SetValue(Deposito());
-    q->ParamByName(QStringLiteral("pqtde")).SetAsString(a.retirar ? QLatin1Char('-') + a.quantidade : a.quantidade);
-    q->ParamByName(QStringLiteral("ppreco_venda")).Clear();
-    q->ParamByName(QStringLiteral("plocal_deposito")).SetAsString(a.localizacao);
-    q->ParamByName(QStringLiteral("phistorico")).SetAsString(a.historico);
-    q->ParamByName(QStringLiteral("pidusuario")).SetAsInteger(dm_global->PIDUSUARIO);
-    q->ExecSQL();
+    dm_cadastro->ajustarEstoque(idproduto, Deposito(), a.retirar ? QLatin1Char('-') + a.quantidade : a.quantidade,
+                                a.localizacao, a.historico);
     const TBookmark marca = lista->GetBookmark();
     lista->Refresh();
     if (lista->BookmarkValid(marca))

@@ -490,28 +490,15 @@ void Tfrmproduto::btajusteestoqueClick()
     if (!temLinhas(depositos))
         return;
     const int idproduto = ds->FieldByName(QStringLiteral("idproduto")).AsInteger();
-    TQuery *unidades = dm_consulta_reports->q_est_unidade_conversoes;
-    unidades->Close();
-    unidades->ParamByName(QStringLiteral("idproduto")).SetAsInteger(idproduto);
-    unidades->Open();
     TDialogosPdv::TAjusteEstoque a;
+    a.idproduto = idproduto;
     a.localizacao = depositos->FieldByName(QStringLiteral("local_deposito")).AsString();
     a.idest_unidade = ds->FieldByName(QStringLiteral("idest_unidade")).Value();
     if (!TDialogosPdv::AjusteEstoque(this, a) || idproduto == 0)
         return;
     const QVariant iddeposito = depositos->FieldByName(QStringLiteral("iddeposito")).Value();
-    TQuery *q = dm_cadastro->qlivre;
-    q->Close();
-    q->SetSQL(QStringLiteral("call sp_atualiza_estoque_unit(:pidproduto, :piddeposito, :pqtde, :ppreco_venda, "
-                             ":plocal_deposito, :phistorico, :pidusuario);"));
-    q->ParamByName(QStringLiteral("pidproduto")).SetAsInteger(idproduto);
-    q->ParamByName(QStringLiteral("piddeposito")).SetValue(iddeposito);
-    q->ParamByName(QStringLiteral("pqtde")).SetAsString(a.retirar ? QLatin1Char('-') + a.quantidade : a.quantidade);
-    q->ParamByName(QStringLiteral("ppreco_venda")).Clear();
-    q->ParamByName(QStringLiteral("plocal_deposito")).SetAsString(a.localizacao);
-    q->ParamByName(QStringLiteral("phistorico")).SetAsString(a.historico);
-    q->ParamByName(QStringLiteral("pidusuario")).SetAsInteger(dm_global->PIDUSUARIO);
-    q->ExecSQL();
+    dm_cadastro->ajustarEstoque(idproduto, iddeposito, a.retirar ? QLatin1Char('-') + a.quantidade : a.quantidade,
+                                a.localizacao, a.historico);
     // the balance and location shown come from the server
     depositos->CancelUpdates();
     depositos->Close();

@@ -34,7 +34,7 @@ public:
     void LISTAPRODUTOSATIVOESTOQUE();
     // The "Cadastro localizado!" pages (14 persons, 20 products) of the general PDV dialog: the
     // rows of `lista` under the heading; True when the user chose "Abrir Ficha". The sale
-    // terminal's dialog plugs itself in; unset, a small dialog of this module shows them.
+    // terminal's dialog plugs itself in at start.
     static std::function<bool(int pagina, const QString &titulo, TDataSource *lista)> CADASTROLOCALIZADO;
 
     TQuery *q_funcao_usuario;

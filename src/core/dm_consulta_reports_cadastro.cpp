@@ -1,76 +1,27 @@
 // Duplicate checks of the registration windows and the active-product list print.
 #include "core/dm_consulta_reports.h"
 
+#include "core/dm_controle.h"
 #include "core/dm_global.h"
 #include "core/funcoes.h"
 #include "platform/datasource.h"
-#include "platform/dbgrid.h"
 #include "platform/messageservice.h"
-#include "platform/modalrunner.h"
 #include "platform/query.h"
 #include "platform/report/report.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 std::function<bool(int, const QString &, TDataSource *)> Tdm_consulta_reports::CADASTROLOCALIZADO;
 
 namespace {
 
-// The found rows under their heading, with "Abrir Ficha" and "Fechar".
-bool mostrarLocalizado(int pagina, const QString &titulo, TDataSource *lista)
-{
-    QDialog dlg(QApplication::activeWindow());
-    dlg.setObjectName(QStringLiteral("frmcadastrolocalizado"));
-    dlg.setWindowTitle(QStringLiteral("Cadastro localizado!"));
-    auto *l = new QVBoxLayout(&dlg);
-    auto *rotulo = new QLabel(titulo, &dlg);
-    rotulo->setObjectName(QStringLiteral("lbltitulo"));
-    l->addWidget(rotulo);
-    auto *grade = new TDBGrid(&dlg);
-    grade->setObjectName(pagina == 14 ? QStringLiteral("dbg_pessoa") : QStringLiteral("dbg_produto"));
-    grade->SetDataSource(lista);
-    grade->SetReadOnly(true);
-    auto col = [](const char *campo, const char *tituloColuna) {
-        TDBGridColumn c;
-        c.FieldName = QString::fromLatin1(campo);
-        c.Title = QString::fromUtf8(tituloColuna);
-        return c;
-    };
-    if (pagina == 14)
-        grade->SetColumns({col("razaosocial", "Razão Social"), col("nomefantasia", "Nome Fantasia"),
-                           col("telefone1", "Telefone"), col("telefone2", "Telefone 2"), col("cpfcnpj", "Cpf/Cnpj"),
-                           col("rg", "Rg"), col("codmatricula", "Matrícula"), col("clientefornecedor", "Tipo"),
-                           col("viunculo", "Vínculo"), col("dtclientedesde", "Cliente desde"),
-                           col("dtcadastro", "Dt. Cadastro"), col("usuariocad", "Cadastrado por")});
-    else
-        grade->SetColumns({col("EAN", "Código de Barras(EAN)"), col("codbarras", "Código de Barras"),
-                           col("descricao", "Nome")});
-    l->addWidget(grade);
-    auto *botoes = new QHBoxLayout;
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), &dlg);
-    fechar->setObjectName(QStringLiteral("btFechar"));
-    auto *abrir = new QPushButton(QStringLiteral("Abrir Ficha"), &dlg);
-    abrir->setObjectName(QStringLiteral("btSelecionar"));
-    botoes->addStretch();
-    botoes->addWidget(fechar);
-    botoes->addWidget(abrir);
-    l->addLayout(botoes);
-    QObject::connect(fechar, &QPushButton::clicked, &dlg, &QDialog::reject);
-    QObject::connect(abrir, &QPushButton::clicked, &dlg, &QDialog::accept);
-    return TModalRunner::ShowModal(&dlg) == mrOk;
-}
-
 bool localizado(int pagina, const QString &titulo, TDataSource *lista)
 {
     if (Tdm_consulta_reports::CADASTROLOCALIZADO)
         return Tdm_consulta_reports::CADASTROLOCALIZADO(pagina, titulo, lista);
-    return mostrarLocalizado(pagina, titulo, lista);
+    Tdm_controle::NAODISPONIVEL();
+    return false;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with the cash session.
 #include "pdv/frmprincipalpdv.h"
 
+#include "core/dm_controle.h"
 #include "core/dm_global.h"
 #include "core/frmprincipal.h"
 #include "pdv/dialogs/dialogosfiscais.h"
@@ -174,7 +175,10 @@ void Tfrmprincipalpdv::OPCAOMEUCAIXA()
 
 void Tfrmprincipalpdv::OPCAOCONFIGURACAO()
 {
-    indisponivel(QStringLiteral("Configurações"));
+    // The settings screen lives in an area above this one: the hub opens it by its window code,
+    // and the screen itself checks the user's right.
+    QString chave;
+    dm_controle->ABRIRJANELA(45, false, chave);
     STATUSCAIXA();
 }
 

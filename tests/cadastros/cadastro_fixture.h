@@ -4,6 +4,7 @@
 #include "../core/sessao_fixture.h"
 #include "cadastros/dm_cadastro.h"
 #include "cadastros/frmcadastro.h"
+#include "pdv/dialogs/paginascadastro.h"
 #include "platform/datasource.h"
 #include "platform/dbedit.h"
 #include "platform/eabort.h"
@@ -58,6 +59,7 @@ protected:
         dm_global->CONECTARBANCO();
         dm_global->PIDEMPRESA = 1;
         dm_cadastro = new Tdm_cadastro;
+        LIGARPAGINASCADASTRO();
     }
     void TearDown() override
     {

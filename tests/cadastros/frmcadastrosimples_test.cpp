@@ -1,6 +1,8 @@
 #include "usuario_fixture.h"
 
 #include "cadastros/frmcadastrosimples.h"
+#include "pdv/dialogs/frmdlgpdv_geral.h"
+#include "pdv/dialogs/paginadescacresc.h"
 #include "platform/currencyedit.h"
 #include "platform/dbedit.h"
 #include "platform/memtable.h"
@@ -474,10 +476,14 @@ TEST_F(SimplesTest, PromotionIsValidForTodayAsksTheProductFirstAndIsReallyDelete
     EXPECT_EQ(answerer->Shown(), QStringList{"Selecione o produto!"});
     Campo(*f, "idproduto").SetAsInteger(5);
     answerer->OnModal([](QWidget *w) {
-        auto *perc = w->findChild<TCurrencyEdit *>(QStringLiteral("edtpercentual"));
-        perc->setText(QStringLiteral("15"));
-        emit perc->textEdited(perc->text());
-        EXPECT_EQ(w->findChild<TCurrencyEdit *>(QStringLiteral("edtvalor"))->text(), QStringLiteral("1,50"));
+        auto *dlg = dynamic_cast<Tfrmdlgpdv_geral *>(w);
+        auto *pagina = dlg ? dlg->PAGINA<TPaginaDescAcresc>(1) : nullptr;
+        EXPECT_NE(pagina, nullptr);
+        if (!pagina)
+            return int(mrCancel);
+        pagina->edtPercDescAcresc->setText(QStringLiteral("15"));
+        pagina->edtPercDescAcrescExit();
+        EXPECT_DOUBLE_EQ(pagina->edtValDescontoAcresc->AsFloat(), 1.5); // 15 % of the price 10
         return int(mrOk);
     });
     f->Botao(QStringLiteral("btpercvalor2"))->click();

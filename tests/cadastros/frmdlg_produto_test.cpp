@@ -77,9 +77,11 @@ TEST_F(DlgProdutoTest, AdjustmentWaitsForASearchAndWithdrawsWithTheMinusSign)
         EXPECT_EQ(dm_consulta_reports->q_pesq_produto_ativo->RecordCount(), 1);
         EXPECT_TRUE(dlg->edtpesquisa->text().isEmpty());
         answerer->OnModal([](QWidget *a) {
-            a->findChild<TCurrencyEdit *>(QStringLiteral("edt16_qtde"))->setText(QStringLiteral("3"));
+            auto *qtde = a->findChild<TCurrencyEdit *>(QStringLiteral("edt16_qtde"));
+            qtde->setText(QStringLiteral("3"));
+            qtde->CommitText();
             a->findChild<QComboBox *>(QStringLiteral("cmb16_operacao"))->setCurrentIndex(1);
-            a->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+            a->findChild<QPushButton *>(QStringLiteral("btSelecionar"))->click();
             return int(mrOk);
         });
         dlg->btajustar->click();

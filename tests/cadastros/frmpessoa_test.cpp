@@ -1,7 +1,10 @@
 #include "usuario_fixture.h"
 
 #include "cadastros/frmpessoa.h"
+#include "pdv/dialogs/frmdlgpdv_geral.h"
 #include "platform/currencyedit.h"
+#include "platform/dbgrid.h"
+#include "platform/dblookupcombobox.h"
 #include "platform/dbedit.h"
 
 #include <QComboBox>
@@ -37,9 +40,13 @@ protected:
     void Localizado(const QString &titulo, bool abrir)
     {
         answerer->OnModal([=](QWidget *w) {
-            EXPECT_EQ(w->objectName(), QStringLiteral("frmcadastrolocalizado"));
-            auto *l = w->findChild<QLabel *>(QStringLiteral("lbltitulo"));
+            auto *dlg = dynamic_cast<Tfrmdlgpdv_geral *>(w);
+            EXPECT_TRUE(dlg && dlg->PAGINAATIVA() == 14);
+            auto *l = w->findChild<QLabel *>(QStringLiteral("lblCadastroLocalizado"));
             EXPECT_EQ(l ? l->text() : QString(), titulo);
+            EXPECT_EQ(dlg ? dlg->btSelecionar->text() : QString(), QStringLiteral("Abrir Ficha"));
+            auto *grade = w->findChild<TDBGrid *>(QStringLiteral("dbg_pessoa"));
+            EXPECT_EQ(grade ? grade->Model()->rowCount() : 0, 1);
             return int(abrir ? mrOk : mrCancel);
         });
     }
@@ -72,8 +79,7 @@ TEST_F(PessoaTest, NewClientWithCpfAndPhoneStoredAsDigitsAndItsBankAccount)
     // a bank account added and removed before the save never reaches the database
     auto conta = [this](const QString &cc) {
         answerer->OnModal([=](QWidget *w) {
-            auto *b = w->findChild<QComboBox *>(QStringLiteral("cmb_banco1"));
-            b->setCurrentIndex(b->findData(1));
+            w->findChild<TDBLookupComboBox *>(QStringLiteral("cmb_banco1"))->SetKeyValue(1);
             w->findChild<QLineEdit *>(QStringLiteral("edt_agencia1"))->setText(QStringLiteral("1234"));
             w->findChild<QLineEdit *>(QStringLiteral("edt_cc1"))->setText(cc);
             return int(mrOk);
@@ -84,6 +90,7 @@ TEST_F(PessoaTest, NewClientWithCpfAndPhoneStoredAsDigitsAndItsBankAccount)
     f->btDel4->click();
     conta(QStringLiteral("55501"));
     f->btAdd4->click();
+    EXPECT_EQ(dm_cadastro->q_pessoa_contabancaria->FieldByName("nmbanco").AsString(), QStringLiteral("BANCO DO BRASIL"));
     answerer->ClearShown();
     f->btSalvar->click();
     EXPECT_EQ(Mensagens(), QStringList{"Gravado com sucesso!"});

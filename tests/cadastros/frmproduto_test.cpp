@@ -4,9 +4,12 @@
 #include "cadastros/frmcadastrosimples.h"
 #include "cadastros/frmdlg_produto.h"
 #include "cadastros/frmproduto.h"
+#include "pdv/dialogs/frmdlgpdv_geral.h"
+#include "pdv/dialogs/paginadescacresc.h"
 #include "platform/currencyedit.h"
 #include "platform/dbcurrencyedit.h"
 #include "platform/dbgrid.h"
+#include "platform/dblookupcombobox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -72,24 +75,29 @@ protected:
     void Embalagem(int unidade, const QString &quantidade)
     {
         answerer->OnModal([=](QWidget *w) {
-            auto *c = w->findChild<QComboBox *>(QStringLiteral("cmb17_unidade"));
+            auto *c = w->findChild<TDBLookupComboBox *>(QStringLiteral("cmb17_unidade"));
             auto *q = w->findChild<TCurrencyEdit *>(QStringLiteral("edtQtde1"));
             EXPECT_TRUE(c && q);
             if (!c || !q)
                 return int(mrCancel);
-            c->setCurrentIndex(c->findData(unidade));
+            c->SetKeyValue(unidade);
             q->setText(quantidade);
-            w->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+            q->CommitText(); // as leaving the field does
+            w->findChild<QPushButton *>(QStringLiteral("btSelecionar"))->click();
             return int(mrOk);
         });
     }
     void Ajuste(const QString &quantidade, bool retirar, const QString &historico = QStringLiteral("CONTAGEM"))
     {
         answerer->OnModal([=](QWidget *w) {
+            auto *unidade = w->findChild<TDBLookupComboBox *>(QStringLiteral("cmb16_estunidade_conv"));
+            EXPECT_EQ(unidade ? unidade->KeyValue().toInt() : 0, 1); // the product's own unit
             w->findChild<QLineEdit *>(QStringLiteral("edt16_historico"))->setText(historico);
-            w->findChild<TCurrencyEdit *>(QStringLiteral("edt16_qtde"))->setText(quantidade);
+            auto *qtde = w->findChild<TCurrencyEdit *>(QStringLiteral("edt16_qtde"));
+            qtde->setText(quantidade);
+            qtde->CommitText();
             w->findChild<QComboBox *>(QStringLiteral("cmb16_operacao"))->setCurrentIndex(retirar ? 1 : 0);
-            w->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
+            w->findChild<QPushButton *>(QStringLiteral("btSelecionar"))->click();
             return int(mrOk);
         });
     }
@@ -253,6 +261,48 @@ TEST_F(ProdutoTest, StockAdjustmentCallsTheRoutineAndWritesItsHistory)
     answerer->ClearShown();
     f->btajusteestoque->click();
     EXPECT_EQ(Mensagens(), QStringList{"Necessário salvar primeiro o formulário!"});
+}
+
+// The "..." of a percentage column asks page 1 over the sale price; confirming without typing
+// keeps the stored percentage exactly, whatever the price.
+TEST_F(ProdutoTest, PercentageToolKeepsOrReplacesTheColumnWithinTheLimit)
+{
+    struct Caso {
+        const char *preco, *atual, *digitado, *esperado, *recusa;
+    } casos[] = {
+        {"3.33", "7.50", "", "7.5", ""},
+        {"0", "10", "", "10", ""},
+        {"8", "0", "12,5", "12.5", ""},
+        {"8", "5", "150", "5", "O percentual informado não pode ultrapassar o limite de 100,00"},
+    };
+    dm_cadastro->PESQPADRAO(f->Principal(), QString(), QStringLiteral("100"));
+    f->btEditar->click();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.preco + std::string(" ") + c.atual);
+        Campo("preco_venda").SetAsString(QString::fromLatin1(c.preco));
+        Campo("perc_desc_unit").SetAsString(QString::fromLatin1(c.atual));
+        answerer->ClearShown();
+        answerer->OnModal([&](QWidget *w) {
+            auto *dlg = dynamic_cast<Tfrmdlgpdv_geral *>(w);
+            EXPECT_TRUE(dlg && dlg->PAGINAATIVA() == 1);
+            if (!dlg)
+                return int(mrCancel);
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("INFORME O VALOR"));
+            auto *pagina = dlg->PAGINA<TPaginaDescAcresc>(1);
+            dlg->show(); // showing prepares the page
+            EXPECT_TRUE(pagina->edtProduto->isHidden());
+            if (*c.digitado) {
+                pagina->edtPercDescAcresc->setText(QString::fromLatin1(c.digitado));
+                pagina->edtPercDescAcresc->CommitText();
+            }
+            dlg->btSelecionar->click();
+            dlg->hide();
+            return *c.recusa ? int(mrCancel) : int(mrOk);
+        });
+        f->findChild<QPushButton *>(QStringLiteral("btpercvalor0"))->click();
+        EXPECT_EQ(Campo("perc_desc_unit").AsString().toDouble(), QString::fromLatin1(c.esperado).toDouble());
+        EXPECT_EQ(Mensagens().join(QLatin1Char('|')), QString::fromUtf8(c.recusa));
+    }
 }
 
 TEST_F(ProdutoTest, UsedProductIsOnlyDeactivatedAndAnUnusedOneIsDeleted)

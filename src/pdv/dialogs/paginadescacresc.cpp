@@ -119,7 +119,10 @@ void TPaginaDescAcresc::Mostrar()
 {
     lblMaxPercDesc->setVisible(desconto());
     edtMaxPercDesc->setVisible(desconto());
-    edtValDescontoAcrescExit();
+    if (m_percentualDado)
+        edtPercDescAcrescExit();
+    else
+        edtValDescontoAcrescExit();
     edtPercDescAcresc->setFocus();
     edtPercDescAcresc->selectAll();
 }

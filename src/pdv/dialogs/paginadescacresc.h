@@ -30,8 +30,12 @@ public:
     void edtValDescontoAcrescExit();
     void Mostrar() override;
     void Validar() override;
+    // The caller gave a percentage (the registration windows): showing the page derives the
+    // value from it instead of the other way round, so confirming unchanged keeps it exact.
+    void SetPercentualDado(bool dado) { m_percentualDado = dado; }
 
 private:
+    bool m_percentualDado = false;
     bool desconto() const;
     void aplicarPercentual(double percentual);
 };
