@@ -197,7 +197,17 @@ BEGIN
                             pidusuario, NULL, NULL);
 END//
 
--- Document items applied to (1) or reversed from (2) the header's deposit; a transfer reverses both sides.
+-- 1 when a document's own stock history still holds a movement (applied and not reversed).
+CREATE FUNCTION fn_mov_estoque_movido(pidmovimento INT) RETURNS INT
+READS SQL DATA
+BEGIN
+  RETURN IF(EXISTS (SELECT 1 FROM produto_deposito_hist WHERE idmovimento = pidmovimento
+                     GROUP BY iddeposito, idproduto, item HAVING SUM(quantidade) <> 0), 1, 0);
+END//
+
+-- Document items applied to (1) or reversed from (2) the header's deposit. A reversal undoes what this
+-- document's own stock history moved (a transfer's both sides), so a document whose stock was never
+-- applied, or was already reversed, changes nothing; an application refuses a document already applied.
 CREATE PROCEDURE sp_mov_atualiza_item_estoque(pidmovimento INT, pidusuario INT, patualizacancela INT)
 MODIFIES SQL DATA
 BEGIN
@@ -205,45 +215,54 @@ BEGIN
   DECLARE vitem INT;
   DECLARE vidproduto INT;
   DECLARE vqtde DECIMAL(15,4);
-  DECLARE vpreco DECIMAL(15,4);
   DECLARE vdeposito INT;
-  DECLARE vdestino INT;
-  DECLARE vdoc INT;
   DECLARE vhist VARCHAR(255);
   DECLARE citens CURSOR FOR
-    SELECT mp.item, mp.idproduto, mp.qtde * fn_fator_unidade(mp.idproduto, mp.idest_unidade), mp.preco
+    SELECT mp.item, mp.idproduto, mp.qtde * fn_fator_unidade(mp.idproduto, mp.idest_unidade)
       FROM movimento_produto mp
      WHERE mp.idmovimento = pidmovimento AND mp.idproduto IS NOT NULL
      ORDER BY mp.item;
+  DECLARE cmovido CURSOR FOR
+    SELECT h.iddeposito, h.idproduto, h.item, SUM(h.quantidade)
+      FROM produto_deposito_hist h
+     WHERE h.idmovimento = pidmovimento
+     GROUP BY h.iddeposito, h.idproduto, h.item
+    HAVING SUM(h.quantidade) <> 0
+     ORDER BY h.item, h.idproduto, h.iddeposito;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET vfim = 1;
 
-  SELECT m.iddeposito, m.iddepositodestino, m.iddocumento,
-         CONCAT(nvl(d.descricao, 'MOVIMENTO'), ' Nº ', LPAD(m.idmovimento, 6, '0'))
-    INTO vdeposito, vdestino, vdoc, vhist
+  SELECT m.iddeposito, CONCAT(nvl(d.descricao, 'MOVIMENTO'), ' Nº ', LPAD(m.idmovimento, 6, '0'))
+    INTO vdeposito, vhist
     FROM movimento m LEFT JOIN documento d ON d.iddocumento = m.iddocumento
    WHERE m.idmovimento = pidmovimento FOR UPDATE;
   IF vfim = 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Movimento não encontrado para a movimentação de estoque.';
   END IF;
-  IF patualizacancela = 2 THEN SET vhist = CONCAT('(CANCELADA) ', vhist); END IF;
 
-  OPEN citens;
-  itens: LOOP
-    FETCH citens INTO vitem, vidproduto, vqtde, vpreco;
-    IF vfim = 1 THEN LEAVE itens; END IF;
-    IF patualizacancela = 1 THEN
-      CALL sp_estoque_movimenta(vidproduto, vdeposito, vqtde, NULL, NULL, vhist, pidusuario, pidmovimento, vitem);
-    ELSEIF vdoc = 13 THEN
-      CALL sp_estoque_movimenta(vidproduto, vdestino, -vqtde, NULL, NULL, vhist, pidusuario, pidmovimento, vitem);
-      CALL sp_estoque_movimenta(vidproduto, vdeposito, vqtde, NULL, NULL, vhist, pidusuario, pidmovimento, vitem);
-    ELSE
-      CALL sp_estoque_movimenta(vidproduto, vdeposito, -vqtde, NULL, NULL, vhist, pidusuario, pidmovimento, vitem);
+  IF patualizacancela = 1 THEN
+    IF fn_mov_estoque_movido(pidmovimento) = 1 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O estoque deste movimento já foi atualizado.';
     END IF;
-  END LOOP;
-  CLOSE citens;
+    OPEN citens;
+    itens: LOOP
+      FETCH citens INTO vitem, vidproduto, vqtde;
+      IF vfim = 1 THEN LEAVE itens; END IF;
+      CALL sp_estoque_movimenta(vidproduto, vdeposito, vqtde, NULL, NULL, vhist, pidusuario, pidmovimento, vitem);
+    END LOOP;
+    CLOSE citens;
+  ELSE
+    SET vhist = CONCAT('(CANCELADA) ', vhist);
+    OPEN cmovido;
+    movido: LOOP
+      FETCH cmovido INTO vdeposito, vidproduto, vitem, vqtde;
+      IF vfim = 1 THEN LEAVE movido; END IF;
+      CALL sp_estoque_movimenta(vidproduto, vdeposito, -vqtde, NULL, NULL, vhist, pidusuario, pidmovimento, vitem);
+    END LOOP;
+    CLOSE cmovido;
+  END IF;
 END//
 
--- Transfer: the items leave the origin deposit and enter the target deposit.
+-- Transfer: the items leave the origin deposit and enter the target deposit, once.
 CREATE PROCEDURE sp_mov_transf_estoque(pidmovimento INT, pidusuario INT)
 MODIFIES SQL DATA
 BEGIN
@@ -270,6 +289,9 @@ BEGIN
   IF vdestino IS NULL THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Depósito de destino não informado.';
   END IF;
+  IF fn_mov_estoque_movido(pidmovimento) = 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O estoque deste movimento já foi atualizado.';
+  END IF;
 
   OPEN citens;
   itens: LOOP
@@ -281,11 +303,13 @@ BEGIN
   CLOSE citens;
 END//
 
--- Stock count: 1 sets each counted balance and concludes the count; 2 cancels it.
+-- Stock count: 1 sets each counted balance and concludes the count; 2 cancels it. Items left
+-- uncounted keep their balance ("Zerar" is how a count says zero).
 CREATE PROCEDURE sp_atualiza_inventario(pidmovimento INT, pidusuario INT, paprovacancela INT)
 MODIFIES SQL DATA
 BEGIN
   DECLARE vfim INT DEFAULT 0;
+  DECLARE vstatus INT;
   DECLARE vitem INT;
   DECLARE vidproduto INT;
   DECLARE vcontado DECIMAL(15,4);
@@ -296,15 +320,19 @@ BEGIN
     SELECT mp.item, mp.idproduto,
            nvl(mp.qtde_inventario, 0) * fn_fator_unidade(mp.idproduto, nvl(mp.idest_unidade_inventario, mp.idest_unidade))
       FROM movimento_produto mp
-     WHERE mp.idmovimento = pidmovimento AND mp.idproduto IS NOT NULL
+     WHERE mp.idmovimento = pidmovimento AND mp.idproduto IS NOT NULL AND mp.qtde_inventario IS NOT NULL
      ORDER BY mp.item;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET vfim = 1;
 
-  SELECT iddeposito, CONCAT('INVENTÁRIO Nº ', LPAD(idmovimento, 6, '0'))
-    INTO vdeposito, vhist
+  SELECT iddeposito, CONCAT('INVENTÁRIO Nº ', LPAD(idmovimento, 6, '0')), idstatusmovimento
+    INTO vdeposito, vhist, vstatus
     FROM movimento WHERE idmovimento = pidmovimento FOR UPDATE;
   IF vfim = 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Inventário não encontrado.';
+  END IF;
+  -- a count is closed or cancelled once, also when two terminals press at the same time
+  IF nvl(vstatus, 0) <> 0 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Este inventário já foi encerrado ou cancelado.';
   END IF;
 
   IF paprovacancela = 1 THEN

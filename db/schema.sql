@@ -525,7 +525,7 @@ CREATE TABLE movimento (
   movencerrarnf TINYINT DEFAULT 0,
   movgerarfinanceiro TINYINT DEFAULT 0,
   movgerarestoque TINYINT DEFAULT 0,
-  pedidopagto INT,
+  pedidopagto VARCHAR(50),
   dtprevisaoentrega DATETIME,
   idfin_contagerencial INT,
   dtvalidade DATETIME,

@@ -150,6 +150,17 @@ public:
     // receivable, the cash-book entry and their link, in one transaction.
     void GRAVARRECEBIMENTO(const TRecebimento &recebimento);
 
+    // ---- pre-sale import (dm_pdv_pedido.cpp)
+    enum class TImportacaoPedido { Importado, CaixaFechado, NaoEncontrado, JaPago, JaImportado, NaoLiberado };
+    // Turns a released pre-sale into a new sale of this terminal's open cash session: header,
+    // items, the freight line and the combo choices, in one transaction. The pre-sale's row is
+    // locked while its state is checked, so of two terminals importing it at once one wins and
+    // the other is told; a pre-sale already imported into a sale that is not cancelled is not
+    // imported again. On success the new sale is the running one.
+    TImportacaoPedido IMPORTARPEDIDO(int idpedido);
+    // The message the sale screen shows for a refused import (empty for Importado).
+    static QString MENSAGEMIMPORTACAO(TImportacaoPedido resultado);
+
     // ---- prints
     void IMPRESSAOVENDA(int PIDMOVIMENTO, bool PRINTPREVIEW, const QString &PVIA);
     void IMPRESSAOCAIXA(int PIDPDV_CAIXA, int OPCAO);

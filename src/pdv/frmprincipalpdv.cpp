@@ -366,7 +366,7 @@ void Tfrmprincipalpdv::criarRodape(QWidget *pai)
     Ligar(btMesa, [this] { indisponivel(QStringLiteral("Mesa")); });
     Ligar(btComanda, [this] { indisponivel(QStringLiteral("Comanda")); });
     Ligar(btDelivery, [this] { indisponivel(QStringLiteral("Delivery")); });
-    Ligar(btPreVenda, [this] { indisponivel(QStringLiteral("Pré-Venda")); });
+    Ligar(btPreVenda, [this] { OPCAOPEDIDO(); });
     Ligar(btMeuCaixa, [this] { OPCAOMEUCAIXA(); });
     Ligar(btMinhasVendas, [this] { OPCAOVENDAS(); });
     Ligar(btPreConta, [this] { indisponivel(QStringLiteral("Pré-Conta")); });
@@ -384,7 +384,7 @@ void Tfrmprincipalpdv::criarMenus()
     Ligar(venda->addAction(QStringLiteral("Mesa")), [this] { indisponivel(QStringLiteral("Mesa")); });
     Ligar(venda->addAction(QStringLiteral("Comanda")), [this] { indisponivel(QStringLiteral("Comanda")); });
     Ligar(venda->addAction(QStringLiteral("Delivery")), [this] { indisponivel(QStringLiteral("Delivery")); });
-    Ligar(venda->addAction(QStringLiteral("Pré-Venda")), [this] { indisponivel(QStringLiteral("Pré-Venda")); });
+    Ligar(venda->addAction(QStringLiteral("Pré-Venda")), [this] { OPCAOPEDIDO(); });
     venda->addSeparator();
     Ligar(venda->addAction(QStringLiteral("Meu Caixa")), [this] { OPCAOMEUCAIXA(); });
     Ligar(venda->addAction(QStringLiteral("Minhas Vendas")), [this] { OPCAOVENDAS(); });

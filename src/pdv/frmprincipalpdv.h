@@ -124,6 +124,8 @@ public:
     void STATUSCAIXA();
     void HABCABECALHOVENDA();
     void OPCAOVENDAS();
+    // Picks a released pre-sale in the pre-sale window and makes it the running sale.
+    void OPCAOPEDIDO();
     void OPCAOMEUCAIXA();
     void OPCAOCONFIGURACAO();
     void OPCAOPAGAMENTO();

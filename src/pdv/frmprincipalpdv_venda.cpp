@@ -164,6 +164,19 @@ void Tfrmprincipalpdv::OPCAOVENDAS()
     ABRIRMINHASVENDAS(this);
 }
 
+void Tfrmprincipalpdv::OPCAOPEDIDO()
+{
+    QString chave;
+    if (!dm_controle || !dm_controle->ABRIRJANELA(47, true, chave))
+        return;
+    const Tdm_pdv::TImportacaoPedido r = dm_pdv->IMPORTARPEDIDO(chave.toInt());
+    if (r != Tdm_pdv::TImportacaoPedido::Importado) {
+        ShowMessage(Tdm_pdv::MENSAGEMIMPORTACAO(r));
+        return;
+    }
+    STATUSCAIXA();
+}
+
 void Tfrmprincipalpdv::OPCAOMEUCAIXA()
 {
     auto caixa = std::make_unique<TfrmCaixaPDV>(this);
