@@ -460,7 +460,8 @@ BEGIN
   END IF;
 END//
 
--- Undo a settlement: the instalment and every one settled by the same cash rows reopen; those rows are reversed.
+-- Undo a settlement: the instalment and every one settled by the same cash rows reopen; those rows are
+-- reversed; the open remainder row of a partial payment is removed.
 CREATE PROCEDURE sp_lanc_cancelabaixa(pidfin_lancamento INT, pidusuario INT)
 MODIFIES SQL DATA
 BEGIN
@@ -485,10 +486,31 @@ BEGIN
   END LOOP;
   CLOSE ccaixas;
 
-  UPDATE fin_lancamento SET status = 0, valorpago = NULL, dtpagto = NULL, idusuariopagto = NULL
-   WHERE idfin_lancamento = pidfin_lancamento
-      OR idfin_lancamento IN (SELECT lc.idfin_lancamento FROM fin_lancamentocaixa lc
-                               JOIN tmp_cancelabaixa t ON t.idfin_caixa = lc.idfin_caixa);
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_cancelabaixa_lanc (idfin_lancamento INT PRIMARY KEY) ENGINE=MEMORY;
+  DELETE FROM tmp_cancelabaixa_lanc;
+  INSERT IGNORE INTO tmp_cancelabaixa_lanc VALUES (pidfin_lancamento);
+  INSERT IGNORE INTO tmp_cancelabaixa_lanc
+    SELECT lc.idfin_lancamento FROM fin_lancamentocaixa lc JOIN tmp_cancelabaixa t ON t.idfin_caixa = lc.idfin_caixa;
+
+  -- The open amount of a partial payment lives on in its remainder row: once that row is paid,
+  -- reopening the instalment in full would charge the paid part twice.
+  IF EXISTS (SELECT 1 FROM fin_lancamento r JOIN tmp_cancelabaixa_lanc t ON t.idfin_lancamento = r.idfin_lancamento_ref
+              WHERE r.status = 1) THEN
+    DROP TEMPORARY TABLE IF EXISTS tmp_cancelabaixa;
+    DROP TEMPORARY TABLE IF EXISTS tmp_cancelabaixa_lanc;
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'A diferença desta baixa parcial já foi quitada. Desfaça primeiro a baixa da diferença.';
+  END IF;
+
+  UPDATE fin_lancamento l JOIN tmp_cancelabaixa_lanc t ON t.idfin_lancamento = l.idfin_lancamento
+     SET l.status = 0, l.valorpago = NULL, l.dtpagto = NULL, l.idusuariopagto = NULL, l.pagtoparcial = NULL;
+  -- The still open remainder of a partial payment goes, the instalment being open in full again:
+  -- removed, or cancelled when a settlement of its own (since undone) refers to it.
+  UPDATE fin_lancamento r JOIN tmp_cancelabaixa_lanc t ON t.idfin_lancamento = r.idfin_lancamento_ref
+     SET r.status = 2, r.dtcancelamento = sysdate(), r.idusuariocancelou = pidusuario
+   WHERE r.status = 0 AND EXISTS (SELECT 1 FROM fin_lancamentocaixa x WHERE x.idfin_lancamento = r.idfin_lancamento);
+  DELETE r FROM fin_lancamento r JOIN tmp_cancelabaixa_lanc t ON t.idfin_lancamento = r.idfin_lancamento_ref
+   WHERE r.status = 0;
+  DROP TEMPORARY TABLE IF EXISTS tmp_cancelabaixa_lanc;
 
   SET vfim = 0;
   BEGIN

@@ -1110,3 +1110,46 @@ CREATE TABLE natureza_operacao (
   descricao VARCHAR(255) NOT NULL,
   ativo TINYINT NOT NULL DEFAULT 1
 ) ENGINE=InnoDB;
+
+-- finance: charges, cancellation and partial payment of an instalment; the cash-book columns of
+-- movement date, cheque print data and transfers between accounts and companies
+ALTER TABLE fin_lancamento
+  ADD COLUMN IF NOT EXISTS dtemissao DATETIME,
+  ADD COLUMN IF NOT EXISTS dtcancelamento DATETIME,
+  ADD COLUMN IF NOT EXISTS idusuariocancelou INT,
+  ADD COLUMN IF NOT EXISTS juros DECIMAL(15,4) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS multa DECIMAL(15,4) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS acrescimo DECIMAL(15,4) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS desconto DECIMAL(15,4) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS idfin_lancamento_ref INT,
+  ADD COLUMN IF NOT EXISTS codbarras VARCHAR(100),
+  ADD COLUMN IF NOT EXISTS pagtoparcial TINYINT,
+  ADD COLUMN IF NOT EXISTS observacao VARCHAR(500),
+  ADD KEY IF NOT EXISTS ix_fin_lancamento_lista (idempresa, operacao, status),
+  ADD KEY IF NOT EXISTS ix_fin_lancamento_ref (idfin_lancamento_ref);
+
+-- rows of the sale terminal carry no movement date of their own: they moved when written
+ALTER TABLE fin_caixa
+  ADD COLUMN IF NOT EXISTS dtbaixa DATETIME DEFAULT CURRENT_TIMESTAMP,
+  ADD COLUMN IF NOT EXISTS CARTAOTID VARCHAR(50),
+  ADD COLUMN IF NOT EXISTS cheque_nominal VARCHAR(150),
+  ADD COLUMN IF NOT EXISTS cheque_praca VARCHAR(100),
+  ADD COLUMN IF NOT EXISTS cheque_chequeimpresso TINYINT DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS idfin_caixa2 INT,
+  ADD COLUMN IF NOT EXISTS idempresa2 INT,
+  ADD COLUMN IF NOT EXISTS idempresatransf INT,
+  ADD COLUMN IF NOT EXISTS idfin_contacaixatransf INT,
+  ADD KEY IF NOT EXISTS ix_fin_caixa_baixa (idempresa, dtbaixa);
+
+-- operations of the cash book; `sinal` is the sign applied to a manual entry's value
+CREATE TABLE IF NOT EXISTS fin_operacaocaixa (
+  idfin_operacaocaixa INT NOT NULL PRIMARY KEY,
+  descricao VARCHAR(100) NOT NULL,
+  sinal INT NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+
+INSERT IGNORE INTO fin_operacaocaixa (idfin_operacaocaixa, descricao, sinal) VALUES
+  (1, 'RECEBIMENTO DE CONTAS', 1), (2, 'PAGAMENTO DE CONTAS', -1),
+  (3, 'ESTORNO DE ENTRADA', -1), (4, 'ESTORNO DE SAÍDA', 1),
+  (5, 'ENTRADA DIVERSA', 1), (6, 'SAÍDA DIVERSA', -1),
+  (7, 'TRANSFERÊNCIA - ENTRADA', 1), (8, 'TRANSFERÊNCIA - SAÍDA', -1);
