@@ -158,6 +158,17 @@ SELECT l.*, 0 AS sel,
     };
     q_fin_lancamento->OnNewRecord = [this](TDataSet &ds) { NovaParcela(ds); };
     q_fin_lancamento->BeforePost = [](TDataSet &ds) {
+        // A mark ticked in the list is no change of the row: nothing is written for it.
+        if (ds.State() == TDataSetState::dsEdit) {
+            bool mudou = false;
+            for (const char *c : kColunas) {
+                const TField &f = ds.FieldByName(QString::fromLatin1(c));
+                if (f.IsNull() != f.OldValue().isNull() || (!f.IsNull() && f.Value() != f.OldValue()))
+                    mudou = true;
+            }
+            if (!mudou)
+                return;
+        }
         ds.FieldByName(QStringLiteral("idusuariocad")).SetAsInteger(dm_global->PIDUSUARIO);
     };
     q_fin_lancamento->AfterPost = [](TDataSet &ds) {
