@@ -4,6 +4,7 @@
 #include "core/dm_fiscal.h"
 
 #include "core/dm_global.h"
+#include "core/eventosfiscais.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
 #include "dfe/componente/qzdanfelink.h"
@@ -386,24 +387,13 @@ void Tdm_fiscal::liquidarNumeroSubstituido()
         }
         if (inu.FcStat != 100 && inu.FcStat != 102 && inu.FcStat != 563)
             return;
-        TQuery &ins = *q_ins_nf_evento;
-        auto p = [&ins](const char *nome) -> TParam & { return ins.ParamByName(QString::fromLatin1(nome)); };
-        for (const char *nome : {"chavenf_ref", "lotenf_ref", "protocolonf_ref", "cpfcnpj_ref"})
-            p(nome).Clear();
-        p("idempresa").SetAsInteger(q_venda->FieldByName(QStringLiteral("idempresa")).AsInteger());
-        p("dtevento").SetAsDateTime(dm_global->DATAHORAATUAL());
-        p("idusuariocad").SetAsInteger(dm_global->PIDUSUARIO);
-        p("tipo").SetAsInteger(1);
-        p("ano").SetAsInteger(q_venda->FieldByName(QStringLiteral("anonf")).AsInteger());
-        p("modelo").SetAsInteger(65);
-        p("serie").SetAsInteger(serie);
-        p("seqini").SetAsInteger(numero);
-        p("seqfim").SetAsInteger(numero);
-        p("justificativa").SetAsString(kJustificativa);
-        p("msgnf_ret").SetAsString(inu.FxMotivo);
-        p("protocolonf_ret").SetAsString(inu.FProtocolo);
-        p("statusnf_ret").SetAsInteger(inu.FcStat);
-        ins.ExecSQL();
+        EventosFiscais::TInutilizacao resultado;
+        resultado.cStat = inu.FcStat;
+        resultado.xMotivo = inu.FxMotivo;
+        resultado.protocolo = inu.FProtocolo;
+        EventosFiscais::RegistrarInutilizacao(q_venda->FieldByName(QStringLiteral("idempresa")).AsInteger(),
+                                              q_venda->FieldByName(QStringLiteral("anonf")).AsInteger(), serie, numero,
+                                              numero, kJustificativa, resultado);
     } catch (const std::exception &) {
     }
 }

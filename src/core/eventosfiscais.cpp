@@ -100,14 +100,14 @@ TInutilizacao Inutilizar(const QString &cnpj, const QString &justificativa, int 
     return UltimaInutilizacao();
 }
 
-void RegistrarInutilizacao(int ano, int serie, int inicio, int fim, const QString &justificativa,
+void RegistrarInutilizacao(int idempresa, int ano, int serie, int inicio, int fim, const QString &justificativa,
                            const TInutilizacao &resultado)
 {
     TQuery &ins = *dm_fiscal->q_ins_nf_evento;
     auto p = [&ins](const char *nome) -> TParam & { return ins.ParamByName(QString::fromLatin1(nome)); };
     for (const char *nome : {"chavenf_ref", "lotenf_ref", "protocolonf_ref", "cpfcnpj_ref"})
         p(nome).Clear();
-    p("idempresa").SetAsInteger(dm_global->PIDEMPRESA);
+    p("idempresa").SetAsInteger(idempresa);
     p("dtevento").SetAsDateTime(dm_global->DATAHORAATUAL());
     p("idusuariocad").SetAsInteger(dm_global->PIDUSUARIO);
     p("tipo").SetAsInteger(1);

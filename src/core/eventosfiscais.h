@@ -41,8 +41,8 @@ TInutilizacao Inutilizar(const QString &cnpj, const QString &justificativa, int 
                          int fim, bool visualizar);
 // The status the voiding service of the component holds after a call (also after a refusal).
 TInutilizacao UltimaInutilizacao();
-// Records a voided range of the session company in nf_evento (tipo 1, model 65).
-void RegistrarInutilizacao(int ano, int serie, int inicio, int fim, const QString &justificativa,
+// Records a voided range of the company in nf_evento (tipo 1, model 65).
+void RegistrarInutilizacao(int idempresa, int ano, int serie, int inicio, int fim, const QString &justificativa,
                            const TInutilizacao &resultado);
 
 } // namespace EventosFiscais

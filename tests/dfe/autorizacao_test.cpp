@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,6 +295,66 @@ TEST_F(Autorizacao, CancelamentoPorSubstituicaoRegistradoViraProcEvento)
 
     lote.Evento.Clear();
     EXPECT_EQ(messageOf([&] { qz.ENVIAREVENTO(32); }), QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+}
+
+// Correction letters of one document carry their own sequence numbers (a missing one is the
+// first); each takes the authority's result of its own number; a batch holds at most 20.
+TEST_F(Autorizacao, CartasDeCorrecaoComNumerosDeSequencia)
+{
+    const QString chave = QStringLiteral("35261211222333000181550010000000071000000070");
+    TEventoNFe &lote = qz.EventoNFe();
+    auto carta = [&](int sequencia) {
+        TInfEvento &ev = lote.Evento.New()->InfEvento;
+        ev.chNFe = chave;
+        ev.CNPJ = QStringLiteral("11222333000181");
+        ev.dhEvento = EncodeDateTime(QDate(2026, 12, 17), QTime(11, 0, 0));
+        ev.tpEvento = TECCE;
+        ev.nSeqEvento = sequencia;
+        ev.detEvento.xCorrecao = QStringLiteral("Correção %1 do endereço do destinatário").arg(sequencia);
+        ev.detEvento.SETXCONDUSO(QString());
+    };
+    for (int n = 0; n < 21; ++n)
+        carta(n == 0 ? 0 : n + 1); // 0 (becomes 1), 2 .. 21
+    EXPECT_EQ(messageOf([&] { qz.ENVIAREVENTO(40); }),
+              QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
+    EXPECT_TRUE(autoridade.recebidos(QStringLiteral("eve")).isEmpty());
+
+    lote.Evento.Delete(20);
+    cenarios({{QStringLiteral("eve"), QStringLiteral("135")}});
+    ASSERT_TRUE(qz.ENVIAREVENTO(41)) << qz.WebServices().EnvEvento().Msg().toStdString();
+    EXPECT_TRUE(autoridade.recusas().isEmpty()) << autoridade.recusas().join('\n').toStdString();
+    const QString pedido = autoridade.recebidos(QStringLiteral("eve")).value(0);
+    EXPECT_EQ(pedido.count(QStringLiteral("<tpEvento>110110</tpEvento>")), 20);
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<xCondUso>A Carta de Correcao e disciplinada")));
+    QSet<QString> protocolos;
+    for (int n = 0; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        const TInfEventoCollectionItem &ev = *lote.Evento.GETITEM(n);
+        const int sequencia = n + 1;
+        EXPECT_EQ(ev.InfEvento.nSeqEvento, sequencia);
+        const QString id = QStringLiteral("ID110110") + chave + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(ev.InfEvento.Id, id);
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<infEvento Id=\"%1\"").arg(id)));
+        EXPECT_EQ(ev.RetInfEvento.cStat, 135);
+        protocolos.insert(ev.RetInfEvento.nProt);
+        // the processed event pairs the letter with the registration of its own number
+        EXPECT_TRUE(QFileInfo(ev.RetInfEvento.NomeArquivo).fileName().startsWith(id.mid(2)));
+        const QString proc = lerArquivo(ev.RetInfEvento.NomeArquivo);
+        const QString registro = proc.mid(proc.indexOf(QStringLiteral("<retEvento")));
+        EXPECT_TRUE(registro.contains(QStringLiteral("<nSeqEvento>%1</nSeqEvento>").arg(sequencia))) << registro.toStdString();
+        EXPECT_TRUE(registro.contains(QStringLiteral("<nProt>") + ev.RetInfEvento.nProt + QStringLiteral("</nProt>")));
+    }
+    EXPECT_EQ(protocolos.size(), 20);
+
+    // the same letter again: a duplicate, kept with the refusal and no file
+    lote.Evento.Clear();
+    carta(1);
+    cenarios({{QStringLiteral("eve"), QStringLiteral("573")}});
+    ASSERT_TRUE(qz.ENVIAREVENTO(42));
+    const TRetInfEvento &dup = lote.Evento.GETITEM(0)->RetInfEvento;
+    EXPECT_EQ(dup.cStat, 573);
+    EXPECT_TRUE(dup.XML.isEmpty());
+    EXPECT_TRUE(dup.NomeArquivo.isEmpty());
 }
 
 TEST_F(Autorizacao, ImpressaoSemDanfeAssociado)

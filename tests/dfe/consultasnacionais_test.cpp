@@ -1,10 +1,11 @@
-// The taxpayer register query, the CSC administration and the DF-e distribution against the
-// fake authority, which checks envelope, action and schema (or structure) of each request.
+// The taxpayer register query, the CSC administration, the DF-e distribution and the free-form
+// submission against the fake authority, which checks envelope, action and schema (or structure) of each request.
 #include "dfe/componente/qznfe.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
 #include "dfe/webservices/administrarcscnfce.h"
 #include "dfe/webservices/distribuicaodfe.h"
 #include "dfe/webservices/nfeconsultacadastro.h"
+#include "dfe/webservices/nfeenviowebservice.h"
 #include "dfe/webservices/webservices.h"
 #include "nfe/mensagens/distdfeint.h"
 #include "nfe/mensagens/retadmcscnfce.h"
@@ -12,12 +13,16 @@
 #include "nfe/mensagens/retdistdfeint.h"
 #include "nfe/xml/gerador.h"
 #include "support/autoridadefiscal.h"
+#include "support/exceptionmessage.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -247,6 +252,106 @@ TEST_F(ServicosNacionais, DistribuicaoPorUltimoNsuAteOFim)
     EXPECT_EQ(schemas, (QList<TSchemaDFe>{schresNFe, schprocNFe, schprocEventoNFe, schresNFe}));
     EXPECT_TRUE(autoridade.recusas().isEmpty()) << autoridade.recusas().join('\n').toStdString();
     EXPECT_TRUE(autoridade.recebidos(QStringLiteral("dist")).last().contains(QStringLiteral("<ultNSU>000000000000002</ultNSU>")));
+}
+
+// The component's operations over the three services: the key kind of the register query by
+// the document given, one query group per distribution form, and a refusal raised with the
+// authority's reason.
+TEST_F(ServicosNacionais, OperacoesDoComponente)
+{
+    cenario(QStringLiteral("encontrado"));
+    struct Cadastro {
+        const char *documento, *ie, *pedido;
+    };
+    for (const Cadastro &c : {Cadastro{"10.542.191/0001-77", "", "<CNPJ>10542191000177</CNPJ>"},
+                              Cadastro{"123.456.789-09", "", "<CPF>12345678909</CPF>"},
+                              Cadastro{"10542191000177", "110042490114", "<IE>110042490114</IE>"}}) {
+        SCOPED_TRACE(c.pedido);
+        EXPECT_TRUE(qz.CONSULTACADASTRO(QStringLiteral("sp"), QString::fromLatin1(c.documento), QString::fromLatin1(c.ie)));
+        const QString pedido = autoridade.recebidos(QStringLiteral("cad")).last();
+        EXPECT_TRUE(pedido.contains(QString::fromLatin1(c.pedido))) << pedido.toStdString();
+        EXPECT_EQ(pedido.count(QRegularExpression(QStringLiteral("<(IE|CNPJ|CPF)>"))), 1);
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<UF>SP</UF>")));
+    }
+    cenario(QStringLiteral("naoencontrado"));
+    EXPECT_EQ(messageOf([&] { qz.CONSULTACADASTRO(QStringLiteral("SP"), QStringLiteral("10542191000177")); }),
+              QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF"));
+
+    cenario(QStringLiteral("um"), QStringLiteral("dist"));
+    const QString chave = QStringLiteral("35261210542191000177550010000000071000000077");
+    struct Distribuicao {
+        std::function<bool()> chamada;
+        const char *grupo;
+    };
+    const Distribuicao formas[] = {
+        {[&] { return qz.DISTRIBUICAODFEPORULTNSU(35, QStringLiteral("10542191000177"), QStringLiteral("5")); },
+         "<distNSU><ultNSU>000000000000005</ultNSU></distNSU>"},
+        {[&] { return qz.DISTRIBUICAODFEPORNSU(35, QStringLiteral("10542191000177"), QStringLiteral("7")); },
+         "<consNSU><NSU>000000000000007</NSU></consNSU>"},
+        {[&] { return qz.DISTRIBUICAODFEPORCHAVENFE(35, QStringLiteral("10542191000177"), chave); },
+         "<consChNFe><chNFe>35261210542191000177550010000000071000000077</chNFe></consChNFe>"},
+    };
+    for (const Distribuicao &f : formas) {
+        SCOPED_TRACE(f.grupo);
+        EXPECT_TRUE(f.chamada());
+        const QString pedido = autoridade.recebidos(QStringLiteral("dist")).last();
+        EXPECT_TRUE(pedido.contains(QString::fromLatin1(f.grupo))) << pedido.toStdString();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<cUFAutor>35</cUFAutor>")));
+        EXPECT_EQ(pedido.count(QRegularExpression(QStringLiteral("<(distNSU|consNSU|consChNFe)>"))), 1);
+    }
+    cenario(QStringLiteral("rejeicao"), QStringLiteral("dist"));
+    EXPECT_EQ(messageOf([&] { qz.DISTRIBUICAODFEPORULTNSU(35, QStringLiteral("10542191000177"), QStringLiteral("0")); }),
+              QStringLiteral("Rejeição: Consumo Indevido"));
+
+    qz.Configuracoes().Geral().SETMODELODF(moNFCe);
+    cenario(QStringLiteral("novo"), QStringLiteral("csc"));
+    EXPECT_TRUE(qz.ADMINISTRARCSC(IONOVOCSC, QStringLiteral("10.542.191/0001-77")));
+    EXPECT_EQ(qz.WebServices().AdministrarCSC().FRetAdmCSCNFCe->dadosCsc.GETITEM(0)->idCsc, 3);
+    EXPECT_TRUE(autoridade.recebidos(QStringLiteral("csc")).last().contains(QStringLiteral("<raizCNPJ>10542191</raizCNPJ>")));
+    cenario(QStringLiteral("rejeicao"), QStringLiteral("csc"));
+    EXPECT_EQ(messageOf([&] { qz.ADMINISTRARCSC(IOCONSULTACSC, QStringLiteral("10542191")); }),
+              QStringLiteral("Rejeição: Raiz do CNPJ não confere com o certificado"));
+    EXPECT_TRUE(autoridade.recusas().isEmpty()) << autoridade.recusas().join('\n').toStdString();
+}
+
+// A message the caller wrote goes out unchanged, in an envelope whose namespace is the caller's
+// action (with the message's own version in the header of the older layouts); the answer is the
+// body of the authority's envelope.
+TEST_F(ServicosNacionais, EnvioLivreDeUmaMensagem)
+{
+    TNFeEnvioWebService &livre = qz.WebServices().EnvioWebService();
+    const QString mensagem = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\">"
+                                            "<tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
+    const QString acao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico2");
+    std::vector<TSTATUSQZNFE> estados;
+    qz.OnStatusChange = [&] { estados.push_back(qz.Status()); };
+    for (const TqzVersaoDF versao : {ve310, ve400}) {
+        SCOPED_TRACE(int(versao));
+        qz.Configuracoes().Geral().VersaoDF = versao;
+        estados.clear();
+        livre.FXMLEnvio = mensagem;
+        livre.FPURLEnvio = autoridade.servidor().url(QStringLiteral("/echo"));
+        livre.SETSOAPACTION(acao);
+        ASSERT_TRUE(livre.Executar());
+        EXPECT_EQ(estados, (std::vector<TSTATUSQZNFE>{STENVIOWEBSERVICE, STIDLE}));
+        EXPECT_EQ(livre.FVersao, QStringLiteral("3.10"));
+        const QString resposta = livre.RetWS();
+        EXPECT_TRUE(resposta.startsWith(QStringLiteral("<retEcho xmlns=\"urn:teste\">"))) << resposta.toStdString();
+        EXPECT_TRUE(resposta.contains(QStringLiteral("<soapAction>\"") + acao + QStringLiteral("\"</soapAction>"))) << resposta.toStdString();
+        EXPECT_TRUE(resposta.contains(QStringLiteral("EMPRESA TESTE:11222333000181"))) << resposta.toStdString();
+        const qsizetype i = resposta.indexOf(QStringLiteral("<body>")) + 6;
+        const QString envelope = QString::fromUtf8(QByteArray::fromBase64(resposta.mid(i, resposta.indexOf(QStringLiteral("</body>")) - i).toLatin1()));
+        EXPECT_TRUE(envelope.contains(QStringLiteral("<nfeDadosMsg xmlns=\"") + acao + QStringLiteral("\">") + mensagem
+                                      + QStringLiteral("</nfeDadosMsg>")))
+            << envelope.toStdString();
+        EXPECT_EQ(envelope.contains(QStringLiteral("<nfeCabecMsg xmlns=\"") + acao + QStringLiteral("\"><cUF>35</cUF><versaoDados>3.10</versaoDados></nfeCabecMsg>")),
+                  versao == ve310)
+            << envelope.toStdString();
+        EXPECT_EQ(envelope.contains(QStringLiteral("Header")), versao == ve310);
+    }
+    livre.FPURLEnvio = autoridade.servidor().url(QStringLiteral("/status/500"));
+    EXPECT_TRUE(messageOf([&] { livre.Executar(); })
+                    .startsWith(QStringLiteral("WebService: ") + acao + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.\r\n")));
 }
 
 } // namespace

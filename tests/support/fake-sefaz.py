@@ -70,7 +70,8 @@ sta:    107
 cad:    encontrado (111 with the registration asked for), naoencontrado (259)
 csc:    consulta (150 with two codes), novo (151 with the new code), revoga (152), rejeicao (290)
 dist:   zero (137), um (138: one document summary), varios (138: two documents per answer out
-        of a summary, a processed document and a processed event, up to NSU 4; then 137)
+        of a summary, a processed document and a processed event, up to NSU 4; then 137),
+        rejeicao (656)
 """
 
 MOTIVOS = {
@@ -444,6 +445,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return [res, proc, eve, res]
 
     def answer_dist(self, scenario, text):
+        if scenario == "rejeicao":
+            return (f'<retDistDFeInt versao="1.01" xmlns="{NS}"><tpAmb>2</tpAmb><verAplic>AN_1.0</verAplic>'
+                    f"<cStat>656</cStat><xMotivo>Rejeição: Consumo Indevido</xMotivo><dhResp>{now()}</dhResp>"
+                    "<ultNSU>000000000000000</ultNSU><maxNSU>000000000000000</maxNSU></retDistDFeInt>")
         if scenario not in ("zero", "um", "varios"):
             return None
         ult = int(tag(text, "ultNSU") or "0")

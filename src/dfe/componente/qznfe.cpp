@@ -5,11 +5,15 @@
 #include "dfe/componente/notasfiscais.h"
 #include "dfe/componente/qzdanfelink.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
+#include "dfe/webservices/administrarcscnfce.h"
+#include "dfe/webservices/distribuicaodfe.h"
 #include "dfe/webservices/nfeconsulta.h"
+#include "dfe/webservices/nfeconsultacadastro.h"
 #include "dfe/webservices/nfeenvevento.h"
 #include "dfe/webservices/nferecepcao.h"
 #include "dfe/webservices/nferetrecepcao.h"
 #include "dfe/webservices/webservices.h"
+#include "nfe/comum/auxiliar.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "nfe/mensagens/eventonfe.h"
 #include "nfe/mensagens/inutnfe.h"
@@ -127,14 +131,6 @@ QString TQzNFe::GERARNOMEARQSCHEMAEVENTO(TSchemaNFe ASchemaEventoNFe, double AVe
 
 QString TQzNFe::GERARCHAVECONTINGENCIA(TNFe &FNFe)
 {
-    auto digitos = [](const QString &s) {
-        QString r;
-        for (const QChar c : s)
-            if (c.isDigit())
-                r += c;
-        return r;
-    };
-
     QString chave;
     int cMun = FNFe.Ide->tpNF == TNSAIDA ? FNFe.Dest->EnderDest->cMun : FNFe.Emit->EnderEmit->cMun;
     const bool estrangeiro = FNFe.Dest->EnderDest->UF.trimmed().toUpper() == QLatin1String("EX");
@@ -149,7 +145,7 @@ QString TQzNFe::GERARCHAVECONTINGENCIA(TNFe &FNFe)
     }
 
     chave += estrangeiro ? QString(14, QLatin1Char('0'))
-                         : digitos(FNFe.Dest->CNPJCPF).rightJustified(14, QLatin1Char('0')).right(14);
+                         : QzSoNumeros(FNFe.Dest->CNPJCPF).rightJustified(14, QLatin1Char('0')).right(14);
     // Cents of the total: raw ten-thousandths rounded to hundredths.
     const qint64 centavos = (FNFe.Total->ICMSTot->vNF.Raw() + 50) / 100;
     chave += QString::number(centavos).rightJustified(14, QLatin1Char('0'));
@@ -259,10 +255,7 @@ bool TQzNFe::ENVIAREVENTO(qint64 idLote)
         if (NotasFiscais().Count() <= 0)
             continue;
         NotaFiscal *nota = nullptr;
-        QString chave;
-        for (const QChar c : ev.chNFe)
-            if (c.isDigit())
-                chave += c;
+        const QString chave = QzSoNumeros(ev.chNFe);
         if (chave.isEmpty()) {
             nota = &NotasFiscais()[0];
         } else {
@@ -290,5 +283,68 @@ bool TQzNFe::ENVIAREVENTO(qint64 idLote)
     const bool resultado = servico.Executar();
     if (!resultado)
         GERAREXCEPTION(servico.Msg());
+    return resultado;
+}
+
+bool TQzNFe::CONSULTACADASTRO(const QString &AUF, const QString &ACNPJCPF, const QString &AIE)
+{
+    TNFeConsultaCadastro &cad = WebServices().ConsultaCadastro();
+    const QString documento = QzSoNumeros(ACNPJCPF);
+    cad.FUF = AUF.trimmed().toUpper();
+    cad.SETCNPJ(QString());
+    cad.SETCPF(QString());
+    cad.FIE.clear();
+    if (!AIE.trimmed().isEmpty())
+        cad.FIE = AIE.trimmed();
+    else if (documento.size() == 11)
+        cad.SETCPF(documento);
+    else
+        cad.SETCNPJ(documento);
+    const bool resultado = cad.Executar();
+    if (!resultado)
+        GERAREXCEPTION(cad.Msg());
+    return resultado;
+}
+
+bool TQzNFe::DISTRIBUICAO(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                          const QString &AchNFe)
+{
+    TDistribuicaoDFe &dist = WebServices().DistribuicaoDFe();
+    dist.FcUFAutor = AcUFAutor;
+    dist.FCNPJCPF = ACNPJCPF;
+    dist.FultNSU = AultNSU;
+    dist.FNSU = ANSU;
+    dist.FchNFe = AchNFe;
+    const bool resultado = dist.Executar();
+    if (!resultado)
+        GERAREXCEPTION(dist.Msg());
+    return resultado;
+}
+
+bool TQzNFe::DISTRIBUICAODFEPORULTNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU)
+{
+    return DISTRIBUICAO(AcUFAutor, ACNPJCPF, AultNSU, QString(), QString());
+}
+
+bool TQzNFe::DISTRIBUICAODFEPORNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU)
+{
+    return DISTRIBUICAO(AcUFAutor, ACNPJCPF, QString(), ANSU, QString());
+}
+
+bool TQzNFe::DISTRIBUICAODFEPORCHAVENFE(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe)
+{
+    return DISTRIBUICAO(AcUFAutor, ACNPJCPF, QString(), QString(), AchNFe);
+}
+
+bool TQzNFe::ADMINISTRARCSC(TQZINDOPERACAO AIndOp, const QString &ARaizCNPJ, int AIdCSC, const QString &ACodigoCSC)
+{
+    TAdministrarCSCNFCe &csc = WebServices().AdministrarCSC();
+    csc.FRaizCNPJ = QzSoNumeros(ARaizCNPJ).left(8);
+    csc.FIndOp = AIndOp;
+    csc.FIdCSC = AIdCSC;
+    csc.FCodigoCSC = ACodigoCSC;
+    const bool resultado = csc.Executar();
+    if (!resultado)
+        GERAREXCEPTION(csc.Msg());
     return resultado;
 }

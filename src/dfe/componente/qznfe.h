@@ -63,6 +63,20 @@ public:
     bool CONSULTAR(const QString &AChave = {}, bool AExtrairEventos = false);
     // Sends the event list as one batch; raises unless the batch is processed.
     bool ENVIAREVENTO(qint64 idLote);
+    // A state's taxpayer register, by state registration when one is given, else by the CPF
+    // (11 digits) or CNPJ; raises with the authority's reason unless registrations were found.
+    bool CONSULTACADASTRO(const QString &AUF, const QString &ACNPJCPF, const QString &AIE = {});
+    // Documents and events addressed to the party at the national distribution service, from
+    // the last NSU received, for one NSU or for one key; raises unless the answer is 137 or 138.
+    bool DISTRIBUICAO(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                      const QString &AchNFe);
+    bool DISTRIBUICAODFEPORULTNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
+    bool DISTRIBUICAODFEPORNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU);
+    bool DISTRIBUICAODFEPORCHAVENFE(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe);
+    // The company's NFC-e security codes: consult them, ask for a new one or revoke one; raises
+    // with the authority's reason when it refuses.
+    bool ADMINISTRARCSC(TQZINDOPERACAO AIndOp, const QString &ARaizCNPJ, int AIdCSC = 0,
+                        const QString &ACodigoCSC = {});
 
     void IMPRIMIREVENTO();
     void IMPRIMIREVENTOPDF();

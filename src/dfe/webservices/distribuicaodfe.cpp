@@ -1,6 +1,7 @@
 #include "dfe/webservices/distribuicaodfe.h"
 
 #include "dfe/configuracoes/configuracoesnfe.h"
+#include "nfe/comum/auxiliar.h"
 #include "nfe/mensagens/distdfeint.h"
 #include "nfe/mensagens/retdistdfeint.h"
 #include "nfe/xml/gerador.h"
@@ -9,19 +10,6 @@
 #include <QDateTime>
 
 QString DataHoraLog(TDateTime valor);
-
-namespace {
-
-QString Digitos(const QString &texto)
-{
-    QString d;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
-
-} // namespace
 
 TDistribuicaoDFe::TDistribuicaoDFe(TQzNFe *AOwner)
     : TNFeWebService(AOwner)
@@ -117,7 +105,7 @@ void TDistribuicaoDFe::salvarDocumentos()
             nome = chave + QStringLiteral("-resNFe.xml");
             break;
         case schresEvento:
-            nome = Digitos(TPEVENTOTOSTR(item.resEvento.tpEvento) + item.resEvento.chDFe
+            nome = QzSoNumeros(TPEVENTOTOSTR(item.resEvento.tpEvento) + item.resEvento.chDFe
                            + QString::number(item.resEvento.nSeqEvento).rightJustified(2, QLatin1Char('0')))
                  + QStringLiteral("-resEventoNFe.xml");
             evento = true;
@@ -126,7 +114,7 @@ void TDistribuicaoDFe::salvarDocumentos()
             nome = chave + QStringLiteral("-nfe.xml");
             break;
         case schprocEventoNFe:
-            nome = Digitos(item.procEvento.Id) + QStringLiteral("-procEventoNFe.xml");
+            nome = QzSoNumeros(item.procEvento.Id) + QStringLiteral("-procEventoNFe.xml");
             evento = true;
             break;
         default:
@@ -144,8 +132,8 @@ void TDistribuicaoDFe::salvarDocumentos()
             data = QDateTimeToDateTime(QDateTime::currentDateTime());
         // The folder parts that come from the answer keep only the characters of names and numbers.
         const QString xNome = NomeSeguro(item.resDFe.xNome);
-        const QString cnpj = Digitos(evento ? item.resEvento.CNPJCPF : item.resDFe.CNPJCPF);
-        const QString ie = Digitos(item.resDFe.IE);
+        const QString cnpj = QzSoNumeros(evento ? item.resEvento.CNPJCPF : item.resDFe.CNPJCPF);
+        const QString ie = QzSoNumeros(item.resDFe.IE);
         QString pasta = evento ? arq.GetPathDownloadEvento(item.schema == schresEvento ? item.resEvento.tpEvento
                                                                                       : item.procEvento.tpEvento,
                                                          xNome, cnpj, ie, data)

@@ -20,15 +20,6 @@
 
 namespace {
 
-QString somenteNumeros(const QString &texto)
-{
-    QString s;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            s += c;
-    return s;
-}
-
 // The parts from each "<procEventoNFe" through the end of its "</procEventoNFe>".
 QStringList cortarEventos(const QString &texto)
 {
@@ -91,7 +82,7 @@ void TNFeConsulta::SETNFECHAVE(const QString &AValue)
 {
     if (AValue == FNFeChave)
         return;
-    const QString digitos = somenteNumeros(AValue);
+    const QString digitos = QzSoNumeros(AValue);
     if (!VALIDARCHAVE(digitos))
         throw EQzDFeException(QStringLiteral("Chave \"") + AValue + QStringLiteral("\" inválida."));
     FNFeChave = digitos;

@@ -200,50 +200,60 @@ bool TNFeEnvEvento::TratarResposta()
 
     const QString v = FPVersaoServico;
     const QString ns = FPDFeOwner->GETNAMESPACEURI();
+    // Several events of one key (correction letters 1, 2, ...) each take the result of their own
+    // type and sequence number; a result without them goes to the first event of its key.
+    auto resultadoDe = [&r](const TInfEvento &inf) {
+        int primeiro = -1;
+        for (int j = 0; j < r.retEvento.Count(); ++j) {
+            const TRetInfEvento &ret = r.retEvento.GETITEM(j)->RetInfEvento;
+            if (ret.chNFe != inf.chNFe)
+                continue;
+            if (ret.tpEvento == inf.tpEvento && ret.nSeqEvento == inf.nSeqEvento)
+                return j;
+            if (primeiro < 0)
+                primeiro = j;
+        }
+        return primeiro;
+    };
     for (int i = 0; i < FEvento->Evento.Count(); ++i) {
         TInfEventoCollectionItem &ev = *FEvento->Evento.GETITEM(i);
-        for (int j = 0; j < r.retEvento.Count(); ++j) {
-            TRetInfEvento &ret = r.retEvento.GETITEM(j)->RetInfEvento;
-            if (ret.chNFe != ev.InfEvento.chNFe)
-                continue;
-            ev.RetInfEvento.tpAmb = ret.tpAmb;
-            ev.RetInfEvento.nProt = ret.nProt;
-            ev.RetInfEvento.dhRegEvento = ret.dhRegEvento;
-            ev.RetInfEvento.cStat = ret.cStat;
-            ev.RetInfEvento.xMotivo = ret.xMotivo;
-            QString proc;
-            if (ret.cStat == 135 || ret.cStat == 136 || ret.cStat == 155) {
-                proc = QStringLiteral("<procEventoNFe versao=\"") + v + QStringLiteral("\" xmlns=\"") + ns
-                       + QStringLiteral("\"><evento versao=\"") + v + QStringLiteral("\">")
-                       + enesimo(FPDadosMsg, QStringLiteral("infEvento"), i)
-                       + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
-                       + enesimo(FPDadosMsg, QStringLiteral("SignedInfo"), i)
-                       + enesimo(FPDadosMsg, QStringLiteral("SignatureValue"), i)
-                       + enesimo(FPDadosMsg, QStringLiteral("KeyInfo"), i)
-                       + QStringLiteral("</Signature></evento><retEvento versao=\"") + v + QStringLiteral("\">")
-                       + enesimo(retorno, QStringLiteral("infEvento"), j)
-                       + QStringLiteral("</retEvento></procEventoNFe>");
-                if (FPConfiguracoesNFe->Arquivos().Salvar) {
-                    QString digitos;
-                    for (const QChar c : ev.InfEvento.Id)
-                        if (c.isDigit())
-                            digitos += c;
-                    QString pasta = FPConfiguracoesNFe->Arquivos().GetPathEvento(
-                        FEvento->Evento.GETITEM(0)->InfEvento.tpEvento, ev.InfEvento.CNPJ, ev.InfEvento.detEvento.IE,
-                        0);
-                    if (!pasta.endsWith(QLatin1Char('/')))
-                        pasta += QLatin1Char('/');
-                    const QString nome = pasta + digitos + QStringLiteral("-procEventoNFe.xml");
-                    FPDFeOwner->GRAVAR(nome, proc, {}, true);
-                    ev.RetInfEvento.NomeArquivo = nome;
-                    ret.NomeArquivo = nome;
-                }
-                proc = DecodificarEntidadesXML(proc);
+        const int j = resultadoDe(ev.InfEvento);
+        if (j < 0)
+            continue;
+        TRetInfEvento &ret = r.retEvento.GETITEM(j)->RetInfEvento;
+        ev.RetInfEvento.tpAmb = ret.tpAmb;
+        ev.RetInfEvento.nProt = ret.nProt;
+        ev.RetInfEvento.dhRegEvento = ret.dhRegEvento;
+        ev.RetInfEvento.cStat = ret.cStat;
+        ev.RetInfEvento.xMotivo = ret.xMotivo;
+        QString proc;
+        if (ret.cStat == 135 || ret.cStat == 136 || ret.cStat == 155) {
+            proc = QStringLiteral("<procEventoNFe versao=\"") + v + QStringLiteral("\" xmlns=\"") + ns
+                   + QStringLiteral("\"><evento versao=\"") + v + QStringLiteral("\">")
+                   + enesimo(FPDadosMsg, QStringLiteral("infEvento"), i)
+                   + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
+                   + enesimo(FPDadosMsg, QStringLiteral("SignedInfo"), i)
+                   + enesimo(FPDadosMsg, QStringLiteral("SignatureValue"), i)
+                   + enesimo(FPDadosMsg, QStringLiteral("KeyInfo"), i)
+                   + QStringLiteral("</Signature></evento><retEvento versao=\"") + v + QStringLiteral("\">")
+                   + enesimo(retorno, QStringLiteral("infEvento"), j)
+                   + QStringLiteral("</retEvento></procEventoNFe>");
+            if (FPConfiguracoesNFe->Arquivos().Salvar) {
+                const QString digitos = QzSoNumeros(ev.InfEvento.Id);
+                QString pasta = FPConfiguracoesNFe->Arquivos().GetPathEvento(
+                    FEvento->Evento.GETITEM(0)->InfEvento.tpEvento, ev.InfEvento.CNPJ, ev.InfEvento.detEvento.IE,
+                    0);
+                if (!pasta.endsWith(QLatin1Char('/')))
+                    pasta += QLatin1Char('/');
+                const QString nome = pasta + digitos + QStringLiteral("-procEventoNFe.xml");
+                FPDFeOwner->GRAVAR(nome, proc, {}, true);
+                ev.RetInfEvento.NomeArquivo = nome;
+                ret.NomeArquivo = nome;
             }
-            ev.RetInfEvento.XML = proc;
-            ret.XML = proc;
-            break;
+            proc = DecodificarEntidadesXML(proc);
         }
+        ev.RetInfEvento.XML = proc;
+        ret.XML = proc;
     }
     return true;
 }

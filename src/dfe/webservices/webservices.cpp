@@ -6,6 +6,7 @@
 #include "dfe/webservices/nfeconsulta.h"
 #include "dfe/webservices/nfeconsultacadastro.h"
 #include "dfe/webservices/nfeenvevento.h"
+#include "dfe/webservices/nfeenviowebservice.h"
 #include "dfe/webservices/nfeinutilizacao.h"
 #include "dfe/webservices/nferecepcao.h"
 #include "dfe/webservices/nferetrecepcao.h"
@@ -24,7 +25,8 @@ TWebServices::TWebServices(TQzNFe *AOwner)
       FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, &AOwner->EventoNFe())),
       FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
       FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
-      FAdministrarCSC(std::make_unique<TAdministrarCSCNFCe>(AOwner))
+      FAdministrarCSC(std::make_unique<TAdministrarCSCNFCe>(AOwner)),
+      FEnvioWebService(std::make_unique<TNFeEnvioWebService>(AOwner))
 {
 }
 

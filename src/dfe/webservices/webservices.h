@@ -10,6 +10,7 @@ class TDistribuicaoDFe;
 class TNFeConsulta;
 class TNFeConsultaCadastro;
 class TNFeEnvEvento;
+class TNFeEnvioWebService;
 class TNFeInutilizacao;
 class TNFeRecepcao;
 class TNFeRecibo;
@@ -41,6 +42,7 @@ public:
     TNFeConsultaCadastro &ConsultaCadastro() { return *FConsultaCadastro; }
     TDistribuicaoDFe &DistribuicaoDFe() { return *FDistribuicaoDFe; }
     TAdministrarCSCNFCe &AdministrarCSC() { return *FAdministrarCSC; }
+    TNFeEnvioWebService &EnvioWebService() { return *FEnvioWebService; }
 
 private:
     TQzNFe *FQzNFe;
@@ -54,4 +56,5 @@ private:
     std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
     std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
     std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSC;
+    std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };

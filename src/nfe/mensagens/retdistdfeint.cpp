@@ -242,6 +242,28 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem &item, const QString &do
             d.descEvento = Texto(D, "descEvento");
             d.tpAutor = Inteiro(D, "tpAutor");
             d.verAplic = Texto(D, "verAplic");
+            if (!D.REXTRAI(3, QStringLiteral("CTe")).isEmpty()) {
+                d.CTe.chCTe = Texto(D, "chCTe");
+                d.CTe.modal = STRTOTPMODAL(ok, Texto(D, "modal"));
+                d.CTe.dhEmi = DataHora(D, "dhEmi");
+                d.CTe.nProt = Texto(D, "nProt");
+                d.CTe.dhRecbto = DataHora(D, "dhRecbto");
+            }
+            if (!D.REXTRAI(3, QStringLiteral("emit")).isEmpty()) {
+                d.Emit.CNPJ = Texto(D, "CNPJ");
+                d.Emit.IE = Texto(D, "IE");
+                d.Emit.xNome = Texto(D, "xNome");
+            }
+            for (int m = 1; !D.REXTRAI(3, QStringLiteral("itensAverbados"), QString(), m).isEmpty(); ++m) {
+                TitensAverbadosCollectionItem &it = *d.itensAverbados.New();
+                it.dhEmbarque = DataHora(D, "dhEmbarque");
+                it.dhAverbacao = DataHora(D, "dhAverbacao");
+                it.nDue = Texto(D, "nDue");
+                it.nItem = Inteiro(D, "nItem");
+                it.nItemDue = Inteiro(D, "nItemDue");
+                it.qItem = Inteiro(D, "qItem");
+                it.motAlteracao = Inteiro(D, "motAlteracao");
+            }
         }
         D.Grupo = D.Nivel.value(1);
         QString ret = D.REXTRAI(2, QStringLiteral("retEvento"));

@@ -39,6 +39,37 @@ public:
     QString nProt;
 };
 
+// The CT-e an event of the transport kind refers to.
+class TDetEventoCTe {
+public:
+    QString chCTe;
+    TPCTEMODAL modal{};
+    TDateTime dhEmi = 0;
+    QString nProt;
+    TDateTime dhRecbto = 0;
+};
+
+class TDetEventoEmit {
+public:
+    QString CNPJ;
+    QString IE;
+    QString xNome;
+};
+
+// One exported item of an averbation event.
+class TitensAverbadosCollectionItem {
+public:
+    TDateTime dhEmbarque = 0;
+    TDateTime dhAverbacao = 0;
+    QString nDue;
+    int nItem = 0;
+    int nItemDue = 0;
+    int qItem = 0;
+    int motAlteracao = 0;
+};
+
+class TitensAverbadosCollection : public TQzCollection<TitensAverbadosCollectionItem> {};
+
 class TprocEvento_DetEvento {
 public:
     QString versao;
@@ -48,6 +79,9 @@ public:
     QString xCorrecao;
     int tpAutor = 0;
     QString verAplic;
+    TDetEventoCTe CTe;
+    TDetEventoEmit Emit; // "emit" is taken by Qt
+    TitensAverbadosCollection itensAverbados;
 };
 
 class TprocEvento_RetInfEvento {

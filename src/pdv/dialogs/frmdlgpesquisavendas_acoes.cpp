@@ -263,7 +263,7 @@ void Tfrmdlgpesquisavendas::MenuExcluirXMLClick()
                 throw;
         }
         if (r.aceita())
-            EventosFiscais::RegistrarInutilizacao(ano, serie, n, n, justificativa, r);
+            EventosFiscais::RegistrarInutilizacao(dm_global->PIDEMPRESA, ano, serie, n, n, justificativa, r);
     }
     const int venda = Venda();
     Executar(QStringLiteral("UPDATE movimento SET contignf = 0, lotenf = NULL, nrodocumento = NULL, chavenf = NULL, "
