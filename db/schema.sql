@@ -576,7 +576,9 @@ CREATE TABLE movimento (
   entrega_dtpagocomissao DATETIME,
   KEY ix_movimento_empresa_doc (idempresa, iddocumento, idstatusmovimento),
   KEY ix_movimento_caixa (idpdv_caixa),
-  KEY ix_movimento_origem (idmovimento_origem)
+  KEY ix_movimento_origem (idmovimento_origem),
+  KEY ix_movimento_mesa (idpdv_setor, codmesa),
+  KEY ix_movimento_comanda (idempresa, codcomanda)
 ) ENGINE=InnoDB;
 
 CREATE TABLE movimento_produto (
@@ -858,6 +860,18 @@ CREATE TABLE mesa (
   idpdv_setor INT,
   ativo       TINYINT DEFAULT 1,
   KEY ix_mesa_codigo (codmesa, idpdv_setor)
+) ENGINE=InnoDB;
+
+CREATE TABLE mesa_reserva (
+  idmesa_reserva  INT AUTO_INCREMENT PRIMARY KEY,
+  codmesa         VARCHAR(20) NOT NULL,
+  dtcadastro      DATETIME DEFAULT CURRENT_TIMESTAMP,
+  idusuariocad    INT,
+  idpessoa        INT,
+  dthora          DATETIME NOT NULL,
+  dthoraencerrado DATETIME,
+  observacao      VARCHAR(255),
+  KEY ix_mesa_reserva_mesa (codmesa, dthora)
 ) ENGINE=InnoDB;
 
 CREATE TABLE tag_comanda (

@@ -1,6 +1,7 @@
 #include "pdv/dm_pdv.h"
 
 #include "core/dm_global.h"
+#include "pdv/eocupacao.h"
 #include "platform/connection.h"
 #include "platform/dataset.h"
 #include "platform/datasource.h"
@@ -230,6 +231,7 @@ SELECT m.*,
     q_venda->AfterOpen = [this](TDataSet &ds) { q_vendaAfterOpen(ds); };
     q_venda->AfterInsert = [this](TDataSet &ds) { q_vendaAfterInsert(ds); };
     q_venda->AfterPost = [this](TDataSet &ds) { q_vendaAfterPost(ds); };
+    q_venda->BeforePost = [this](TDataSet &ds) { q_vendaBeforePost(ds); };
     ds_venda = fonte("ds_venda", q_venda);
 
     // ---- items
@@ -713,6 +715,7 @@ SELECT f.descricao AS dcformapagto,
 
     criarOpcoesProduto();
     criarPesquisaVendas();
+    criarMesasComandas();
 
     if (!dm_pdv)
         dm_pdv = this;
@@ -801,7 +804,14 @@ void Tdm_pdv::PREPARARTABELASVENDA(int PIDDOCUMENTO)
         AbrirVenda(int(chave));
         q_venda->Edit();
     } else if (q_venda->Editing()) {
-        q_venda->Post();
+        // a new table sale is stored here: its table is checked and taken in one transaction
+        try {
+            RunInTransaction(*dm_global->ZConnection1, [this] { q_venda->Post(); });
+        } catch (const EOcupacao &) {
+            q_venda->Cancel();
+            RessincronizarVenda();
+            throw;
+        }
         const qint64 chave = q_venda->Tag();
         Reabrir(q_venda, QStringLiteral("idmovimento"), chave);
         q_venda->Edit();

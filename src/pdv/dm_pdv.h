@@ -84,6 +84,19 @@ public:
     TQuery *q_impcxamov_item;
     TQuery *q_impcxamov2_item;
 
+    // ---- tables, tabs and the footer counts (dm_pdv_mesas.cpp)
+    TQuery *q_lista_mesa;            // active tables of :idpdv_setor with their open sale (:idatendente null = all)
+    TDataSource *ds_lista_mesa;
+    TQuery *q_cons_mesa_aberta;      // key of the open sale of :codmesa in the session sector
+    TQuery *q_mesa_reserva;          // open reservations of :codmesa from today on
+    TUpdateSQL *upd_mesa_reserva;
+    TDataSource *ds_mesa_reserva;
+    TQuery *q_cons_tag;              // the tag :codcomanda of the session company
+    TQuery *q_cons_comanda;          // key of the company's open tab :codcomanda
+    TQuery *q_lista_comanda;         // the company's open tabs (:codcomanda null = all)
+    TDataSource *ds_lista_comanda;
+    TQuery *q_pendencias;            // the four footer counts of the session company and sector
+
     // ---- sales search (dm_pdv_pesquisa.cpp)
     TQuery *q_pesq_vendas;           // the company's PDV sales with their NFC-e state
     TDataSource *ds_pesq_vendas;
@@ -134,6 +147,39 @@ public:
     int lancarOperacaoCaixa(int operacao, const QVariant &idformapagto, double valor, const QString &texto, int idusuario);
     void substituirOperadorCaixa(int idusuario);
 
+    // ---- tables and tabs (dm_pdv_mesas.cpp)
+    // A new sale row of a table (origem 1, not yet stored) or a tab (origem 4, stored at once),
+    // after the sale, its items and combo parts were emptied.
+    void NOVAVENDAMESA(const QString &codmesa);
+    void NOVAVENDACOMANDA(const QString &codcomanda);
+    // Opens the sale, its items and combo parts by key.
+    void ABRIRVENDA(int idmovimento);
+    // Key of the open sale of a table of the session sector, of an open tab of the company (0: none).
+    int MESAABERTA(const QString &codmesa);
+    int COMANDAABERTA(const QString &codcomanda);
+    // Runs before a sale row is stored: a table or tab taken by the row must be free. Inside the
+    // caller's transaction the table (tag) row is locked first, so two terminals never both
+    // take it; the loser gets EOcupacao and writes nothing.
+    void q_vendaBeforePost(TDataSet &ds);
+    // Stores the pending edit of the sale (a new row included) and reads it again by its key.
+    void GRAVARVENDA();
+    // "Liberar Mesa" on the table sale shown, decided on the sale as the database holds it
+    // (another terminal may have added to it): an open sale with value is kept, an open sale
+    // without value is cancelled, a received sale gives its table back.
+    enum class TLiberacaoMesa { Nada, ComValor, Liberada };
+    TLiberacaoMesa LIBERARMESA();
+    // Told (true for a tab) when a sale could not take its table or tab, before EOcupacao is raised.
+    std::function<void(bool comanda)> OnOcupacaoRecusada;
+
+    // ---- fee lines (dm_pdv_taxas.cpp)
+    // Writes the sale's one line of a fee product (service, cover or delivery): edits it when
+    // the sale has one, else appends it with the next item number; then the totals. One
+    // transaction; the sale row is stored first when it is new.
+    void GRAVARLINHATAXA(const QVariant &idproduto, Currency qtde, Currency preco, Currency subtotal,
+                         const QVariant &descricao);
+    // Quantity of the sale's line of a product (0 when none).
+    Currency QTDELINHA(const QVariant &idproduto);
+
     // ---- receipt of the current sale (dm_pdv_recebimento.cpp)
     // What the payment screen hands over: the amounts it shows, its card receipts, the answer to
     // freeing the table, and the amount of each payment line as it holds it (by item; a card line
@@ -183,6 +229,9 @@ public:
 private:
     void criarOpcoesProduto();
     void criarPesquisaVendas();
+    void criarMesasComandas();
+    void novaVendaDeLista(int origem, const char *campoCodigo, const QString &codigo, const QString &titulo);
+    void conferirOcupacao(TDataSet &ds, TQuery *trava, TQuery *ocupacao, const QString &codigo, const QString &mensagem);
     int lancarFinCaixa(int idcaixa, int operacao, const QVariant &idformapagto, double valor, const QString &historico,
                        int idusuario);
     int AdicionarItem(int PIDDOCUMENTO, const QVariant &PIDATENDENTE, bool PEDITA, int PITEM, TDataSet &prod,
@@ -204,6 +253,12 @@ private:
     TQuery *m_spEstoqueMov = nullptr;
     TQuery *m_travaEstoque = nullptr;
     TQuery *m_spContaCredito = nullptr;
+
+    // tables and tabs (dm_pdv_mesas.cpp)
+    TQuery *m_travaMesa = nullptr;
+    TQuery *m_ocupacaoMesa = nullptr;
+    TQuery *m_travaComanda = nullptr;
+    TQuery *m_ocupacaoComanda = nullptr;
 };
 
 extern Tdm_pdv *dm_pdv;

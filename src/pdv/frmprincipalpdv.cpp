@@ -2,6 +2,7 @@
 
 #include "core/dm_controle.h"
 #include "core/dm_global.h"
+#include "core/frmdlg_geral.h"
 #include "pdv/dm_pdv.h"
 #include "platform/base/currency.h"
 #include "platform/currencyedit.h"
@@ -90,6 +91,10 @@ Tfrmprincipalpdv::Tfrmprincipalpdv(QWidget *parent)
     lay->addWidget(pnl_footer);
     setCentralWidget(centro);
     criarMenus();
+    criarMesas();
+    criarComandas();
+    criarTaxas();
+    criarContadores();
 
     t_mensagem = Nomeado(new QTimer(this), "t_mensagem");
     t_mensagem->setSingleShot(true);
@@ -122,6 +127,10 @@ Tfrmprincipalpdv::Tfrmprincipalpdv(QWidget *parent)
 
 Tfrmprincipalpdv::~Tfrmprincipalpdv()
 {
+    // the dialog pages and the sale module must not call back into a window that is gone
+    Tfrmdlg_geral::CARREGALISTACOMANDA = {};
+    if (dm_pdv)
+        dm_pdv->OnOcupacaoRecusada = {};
     if (frmprincipalpdv == this)
         frmprincipalpdv = nullptr;
 }
@@ -363,8 +372,8 @@ void Tfrmprincipalpdv::criarRodape(QWidget *pai)
     h->addWidget(btReceber);
 
     Ligar(btProduto, [this] { OPCAOPESQUISAPRODUTO(QString()); });
-    Ligar(btMesa, [this] { indisponivel(QStringLiteral("Mesa")); });
-    Ligar(btComanda, [this] { indisponivel(QStringLiteral("Comanda")); });
+    Ligar(btMesa, [this] { btMesaClick(); });
+    Ligar(btComanda, [this] { btComandaClick(); });
     Ligar(btDelivery, [this] { indisponivel(QStringLiteral("Delivery")); });
     Ligar(btPreVenda, [this] { OPCAOPEDIDO(); });
     Ligar(btMeuCaixa, [this] { OPCAOMEUCAIXA(); });
@@ -373,7 +382,7 @@ void Tfrmprincipalpdv::criarRodape(QWidget *pai)
     Ligar(btCancelar, [this] { OPCAOCANCELAR(); });
     Ligar(btReceber, [this] { OPCAOPAGAMENTO(); });
     Ligar(btPrepararPedido, [this] { indisponivel(QStringLiteral("Preparar Pedido")); });
-    Ligar(btAplicarTaxa, [this] { indisponivel(QStringLiteral("Aplicar Taxa")); });
+    Ligar(btAplicarTaxa, [this] { bttaxaClick(); });
 }
 
 void Tfrmprincipalpdv::criarMenus()
@@ -381,8 +390,8 @@ void Tfrmprincipalpdv::criarMenus()
     mnuPrincipal = Nomeado(new QMenu(this), "mnuPrincipal");
     QMenu *venda = mnuPrincipal->addMenu(QStringLiteral("Venda"));
     Ligar(venda->addAction(QStringLiteral("Buscar produto")), [this] { OPCAOPESQUISAPRODUTO(QString()); });
-    Ligar(venda->addAction(QStringLiteral("Mesa")), [this] { indisponivel(QStringLiteral("Mesa")); });
-    Ligar(venda->addAction(QStringLiteral("Comanda")), [this] { indisponivel(QStringLiteral("Comanda")); });
+    Ligar(venda->addAction(QStringLiteral("Mesa")), [this] { btMesaClick(); });
+    Ligar(venda->addAction(QStringLiteral("Comanda")), [this] { btComandaClick(); });
     Ligar(venda->addAction(QStringLiteral("Delivery")), [this] { indisponivel(QStringLiteral("Delivery")); });
     Ligar(venda->addAction(QStringLiteral("Pré-Venda")), [this] { OPCAOPEDIDO(); });
     venda->addSeparator();
@@ -404,7 +413,10 @@ void Tfrmprincipalpdv::criarMenus()
         if (MessageYesNo(QStringLiteral("Reiniciar a aplicação ?")) == mrYes)
             dm_global->RESTARTAPP();
     });
-    connect(btMenu, &QToolButton::clicked, this, [this] { mnuPrincipal->popup(btMenu->mapToGlobal(QPoint(0, btMenu->height()))); });
+    connect(btMenu, &QToolButton::clicked, this, [this] {
+        TEventGuard::Run([this] { EXIBEPENDENCIABALLBUTTONS(); });
+        mnuPrincipal->popup(btMenu->mapToGlobal(QPoint(0, btMenu->height())));
+    });
 
     mnuGrid = Nomeado(new QMenu(this), "mnuGrid");
     acEditarItem = mnuGrid->addAction(QStringLiteral("Editar Item (quantidade)"));
@@ -416,7 +428,7 @@ void Tfrmprincipalpdv::criarMenus()
     QMenu *reimp = mnuGrid->addMenu(QStringLiteral("Reimpressão do pedido"));
     Ligar(reimp->addAction(QStringLiteral("Marcar este ítem")), [this] { MARCARITEMIMPRESSAO(false); });
     Ligar(reimp->addAction(QStringLiteral("Marcar todos ítens")), [this] { MARCARITEMIMPRESSAO(true); });
-    mnuGrid->addAction(QStringLiteral("Atualizar"));
+    Ligar(mnuGrid->addAction(QStringLiteral("Atualizar")), [this] { EXIBEPENDENCIABALLBUTTONS(); });
     connect(dbgrid_venda, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { mnuGrid->popup(dbgrid_venda->viewport()->mapToGlobal(p)); });
 
@@ -468,11 +480,14 @@ void Tfrmprincipalpdv::showEvent(QShowEvent *event)
         const int largura = dm_global->BUSCARPARAMETRO(QStringLiteral("session"), QStringLiteral("layoutprodutosplitter"), 200);
         splitterCatalogo->setSizes({largura, qMax(200, splitterCatalogo->width() - largura)});
         LISTARCATALOGO();
+        tmr_carrega_notif->start();
+        tmr_atualiza_notif->start();
     });
 }
 
 void Tfrmprincipalpdv::closeEvent(QCloseEvent *event)
 {
+    tmr_atualizarlista->stop();
     // The reminder never keeps the window open.
     try {
         lembreteBackup();
@@ -515,8 +530,10 @@ bool Tfrmprincipalpdv::eventFilter(QObject *watched, QEvent *event)
         pnl_header_aviso->hide();
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress && watched == pnl_footer)
+    if (event->type() == QEvent::MouseButtonPress && watched == pnl_footer) {
+        TEventGuard::Run([this] { EXIBEPENDENCIABALLBUTTONS(); });
         return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();

@@ -3,11 +3,15 @@
 // items and totals, the barcode and catalogue entry pages, the footer buttons and menus.
 // Its routines are split by job: the frame (frmprincipalpdv.cpp), item entry
 // (frmprincipalpdv_itens.cpp), the catalogue tiles (frmprincipalpdv_catalogo.cpp) and the
-// sale's end, the cash status and the next sale (frmprincipalpdv_venda.cpp).
+// sale's end, the cash status and the next sale (frmprincipalpdv_venda.cpp), the table map
+// (frmprincipalpdv_mesas.cpp), the tabs (frmprincipalpdv_comandas.cpp), the fee lines
+// (frmprincipalpdv_taxas.cpp) and the footer counts with the list timers
+// (frmprincipalpdv_contadores.cpp).
 #include <QMainWindow>
 #include <QVariant>
 #include <functional>
 
+class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -23,6 +27,7 @@ class QWidget;
 class TDataSet;
 class TDBGrid;
 class TDBImage;
+class TDBLookupComboBox;
 class TDBText;
 
 class Tfrmprincipalpdv : public QMainWindow {
@@ -131,7 +136,74 @@ public:
     void OPCAOPAGAMENTO();
     void OPCAORETAGUARDA();
 
+    // ---- tables (body page 1, header page tab1_mesa)
+    QScrollArea *SBMesas;
+    TDBLookupComboBox *cmb_atendente_mesa;
+    QPushButton *btatualizar_mesa;
+    QLabel *stsbarmesa;               // the number of tables listed
+    QMenu *popmesa;
+    QPushButton *btnReservaMesa;
+    QPushButton *btTransfMesa;
+    QPushButton *btAtendente;
+    QPushButton *btmesa_cliente;
+    QPushButton *btmesa_clientedel;
+    void btMesaClick();
+    void LISTARMESAS();
+    void CLIQUEDOBOTAOMESA(QWidget *SENDER);
+    void btnStatusMesaClick();
+    void btnReservaMesaClick();
+    void btTransfMesaClick();
+    // Attendant and client of the table or tab sale shown.
+    void btAtendenteClick();
+    void btmesa_clienteClick();
+    void btmesa_clientedelClick();
+
+    // ---- tabs (body page 3, header page tab4_comanda)
+    QScrollArea *SBComanda;
+    QTabWidget *pgcomanda_principal;
+    QLineEdit *edtcomanda_pesquisa;
+    QLabel *pnlinfocomanda;
+    QDateEdit *edtini_comanda;
+    QDateEdit *edtfim_comanda;
+    TDBGrid *dbg_produto1;
+    QLabel *stsbarpesqcomanda;        // "Total Vendas:" of the closed tabs
+    QMenu *popcomanda;
+    QPushButton *btAtendente1;
+    QPushButton *btmesa_cliente1;
+    QPushButton *btmesa_clientedel1;
+    void btComandaClick();
+    void CARREGALISTACOMANDA();
+    void LISTARCOMANDA();
+    void CLIQUEDOBOTAOCOMANDA(QWidget *SENDER);
+    void edtcomanda_pesquisaChange();
+    void btcomanda_delClick();
+    void btfiltro3Click();
+
+    // ---- fees
+    QMenu *poptaxa;
+    void bttaxaClick();
+    void APLICARTAXAMESA();
+    void APLICARTAXACOUVERT();
+    void APLICARTAXAFRETE();
+
+    // ---- footer counts and list timers
+    QLabel *btnPreVendaBall;
+    QLabel *btMesaBall;
+    QLabel *btComandaBall;
+    QLabel *btDeliveyBall;
+    QTimer *tmr_atualiza_notif;
+    QTimer *tmr_carrega_notif;
+    QTimer *tmr_atualizarlista;
+    void SETBALLBUTTON(const QString &NOME, int VALOR);
+    void EXIBEPENDENCIABALLBUTTONS();
+    void tmr_atualiza_notifTimer();
+    void tmr_carrega_notifTimer();
+    void tmr_atualizarlistaTimer();
+    // The delivery page's refresh of its running orders, for the three-minute timer.
+    std::function<void()> atualizarListaDelivery;
+
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -156,7 +228,21 @@ private:
     bool lembreteBackup();
     void colunasMenu(QMenu *menu, const QString &chave, int de, int ate, const std::function<void()> &depois);
 
+    void criarMesas();
+    void criarComandas();
+    void criarTaxas();
+    void criarContadores();
+    // The sale shown after a table or tab was opened (its header page, the item panel).
+    void mostrarVenda();
+    void abrirVendaDaLista(int idmovimento, const QString &codmesa);
+    // After another terminal took the table or tab: the map or the next sale again.
+    void ocupacaoRecusada(bool comanda);
+    // Stores a pending edit of the sale, changes it by `alterar` and stores it, in one transaction.
+    void alterarVenda(const std::function<void()> &alterar);
+
     bool m_mostrado = false;
+    QList<QWidget *> m_botoesMesa;
+    QList<QWidget *> m_botoesComanda;
     QList<QWidget *> m_botoesCatalogo;
     QList<QWidget *> m_botoesProduto;
 };

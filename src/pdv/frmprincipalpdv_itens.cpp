@@ -226,12 +226,13 @@ void Tfrmprincipalpdv::EDITAITEM()
         return;
     TQuery *empresa = dm_global->q_sessao_empresa;
     const QString produto = itens->FieldByName(QStringLiteral("idproduto")).AsString();
-    for (const char *taxa : {"idproduto_couvert", "idproduto_entrega"}) {
-        TField *f = CampoDe(empresa, taxa);
-        if (f && !f->IsNull() && f->AsString() == produto) {
-            indisponivel(QStringLiteral("Taxas"));
-            return;
-        }
+    if (TField *f = CampoDe(empresa, "idproduto_couvert"); f && !f->IsNull() && f->AsString() == produto) {
+        APLICARTAXACOUVERT();
+        return;
+    }
+    if (TField *f = CampoDe(empresa, "idproduto_entrega"); f && !f->IsNull() && f->AsString() == produto) {
+        APLICARTAXAFRETE();
+        return;
     }
     ABRIRJANELAPRODUTO(true, item, dm_pdv->q_pesq_produto);
 }

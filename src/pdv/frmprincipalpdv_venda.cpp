@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -100,6 +101,7 @@ void Tfrmprincipalpdv::LIBERARPROXIMAVENDA()
 
 void Tfrmprincipalpdv::RETORNARVENDA()
 {
+    tmr_atualizarlista->stop();
     TQuery *venda = dm_pdv->q_venda;
     if (dm_pdv->q_venda_produto->Editing())
         dm_pdv->q_venda_produto->Cancel();
@@ -114,7 +116,9 @@ void Tfrmprincipalpdv::STATUSCAIXA()
 {
     TQuery *caixa = dm_pdv->q_pdv_caixa;
     const bool caixaAberto = caixa->Active() && !caixa->IsEmpty();
-    const bool temVenda = !SemVenda(dm_pdv->q_venda) && dm_pdv->q_venda->Tag() > 0;
+    // a table sale not yet stored is current too ("Ocupar Agora")
+    const bool temVenda = !SemVenda(dm_pdv->q_venda)
+                          && (dm_pdv->q_venda->Tag() > 0 || dm_pdv->q_venda->State() == TDataSetState::dsInsert);
     if (!caixaAberto) {
         lbStatus->setText(QStringLiteral("Caixa Fechado!"));
         pg_painel->setCurrentIndex(0);
@@ -130,6 +134,7 @@ void Tfrmprincipalpdv::STATUSCAIXA()
     btReceber->setEnabled(emVenda);
     btPreConta->setEnabled(emVenda);
     pg_body->setCurrentIndex(0);
+    tmr_atualizarlista->stop();
 
     TQuery *terminal = dm_global->q_sessao_terminal;
     TQuery *empresa = dm_global->q_sessao_empresa;
@@ -148,6 +153,7 @@ void Tfrmprincipalpdv::STATUSCAIXA()
                                       : QStringLiteral("Nota Fiscal de Consumidor Eletrônica.\nEmissão on-line."));
     pnl_infonfce->setVisible(gerarNfce);
     pnl_header_aviso->setVisible(gerarNfce && Campo(empresa, "nf_webservice_ambiente") != QStringLiteral("1"));
+    EXIBEPENDENCIABALLBUTTONS();
 }
 
 void Tfrmprincipalpdv::HABCABECALHOVENDA()

@@ -25,6 +25,7 @@
 #include "pdv/dialogs/paginaoperador.h"
 #include "pdv/dialogs/paginapagamento.h"
 #include "pdv/dialogs/paginaquantidade.h"
+#include "pdv/dialogs/paginareservamesa.h"
 #include "pdv/dialogs/paginasessao.h"
 #include "pdv/dialogs/paginaxml.h"
 
@@ -66,6 +67,7 @@ std::map<int, Tfrmdlgpdv_geral::TFabricaPagina> PAGINASPDVGERAL()
         {23, Criar<TPaginaSelPedido>},
         {25, Criar<TPaginaMoeda>},
         {26, Criar<TPaginaOperador>},
+        {28, Criar<TPaginaReservaMesa>},
         {32, Criar<TPaginaInutilizacao>},
         {33, Criar<TPaginaCancelaNF>},
         {34, Criar<TPaginaXml>},
