@@ -301,13 +301,16 @@ void Tdm_fiscal::CONFIGURARCOMPONENTENF(int pModeloDF)
     if (!cadeia.isEmpty())
         cert.SETARQUIVOCA(cadeia);
 
-    // DANFE link.
-    switch (lerInt("DANFE", "TipoDANFCE", 0)) {
-    case 0: QzNFe1.SETDANFE(QzNFeDANFCeFortes1); break;
-    case 1: QzNFe1.SETDANFE(QzNFeDANFeESCPOS1); break;
-    case 2: QzNFe1.SETDANFE(QzNFeDANFCeFortesA41); break;
-    default: break;
-    }
+    // DANFE link: the A4 report for NF-e, the kind the settings choose for NFC-e.
+    if (pModeloDF != 1)
+        QzNFe1.SETDANFE(QzNFeDANFeRL1);
+    else
+        switch (lerInt("DANFE", "TipoDANFCE", 0)) {
+        case 0: QzNFe1.SETDANFE(QzNFeDANFCeFortes1); break;
+        case 1: QzNFe1.SETDANFE(QzNFeDANFeESCPOS1); break;
+        case 2: QzNFe1.SETDANFE(QzNFeDANFCeFortesA41); break;
+        default: break;
+        }
 
     QzNFe1.SSL().DESCARREGARCERTIFICADO();
 

@@ -31,6 +31,7 @@ public:
     TQzDANFeLink *QzNFeDANFCeFortes1 = nullptr;
     TQzDANFeLink *QzNFeDANFeESCPOS1 = nullptr;
     TQzDANFeLink *QzNFeDANFCeFortesA41 = nullptr;
+    TQzDANFeLink *QzNFeDANFeRL1 = nullptr;
 
     TQuery *q_venda;
     TUpdateSQL *upd_venda;

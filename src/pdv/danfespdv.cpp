@@ -3,6 +3,7 @@
 #include "core/dm_fiscal.h"
 #include "danfe/qznfedanfcefortes.h"
 #include "danfe/qznfedanfeescpos.h"
+#include "danfe/qznfedanferl.h"
 
 #include <QObject>
 
@@ -30,10 +31,12 @@ public:
         escpos.SetPosPrinter(&fiscal->QzPosPrinter1);
         fiscal->QzNFeDANFCeFortes1 = &roll;
         fiscal->QzNFeDANFeESCPOS1 = &escpos;
+        fiscal->QzNFeDANFeRL1 = &nfe;
     }
 
     TQzNFeDANFCeFortes roll;
     TQzNFeDANFeESCPOS escpos;
+    TQzNFeDANFeRL nfe;
 };
 
 } // namespace

@@ -28,6 +28,34 @@ inline void PreencherAutorizada(TNFe &nfe)
     nfe.infNFeSupl->urlChave = kUrlChave;
 }
 
+inline const QString kChaveNFe = QStringLiteral("35261211222333000181550010000012341123456780");
+
+// The fixture's NF-e (recipient, carrier, invoice), authorised in production, with `itens` items
+// (two when zero); some descriptions are long enough to wrap in the items grid.
+inline void PreencherNFeAutorizada(TNFe &nfe, int itens = 0)
+{
+    nfeteste::PreencherNFe(nfe);
+    nfe.Ide->tpAmb = taProducao;
+    if (itens > 0) {
+        nfe.Det->Clear();
+        nfe.Total->ICMSTot->vBC = nfe.Total->ICMSTot->vICMS = nfe.Total->ICMSTot->vProd = Currency();
+        nfe.Total->ICMSTot->vPIS = nfe.Total->ICMSTot->vCOFINS = nfe.Total->ICMSTot->vTotTrib = Currency();
+        for (int i = 1; i <= itens; ++i) {
+            const QByteArray codigo = QByteArray::number(1000 + i);
+            const QByteArray descricao = i % 7 == 0 ? QByteArray("Produto de descrição longa número ") + QByteArray::number(i)
+                                                          + " com embalagem reforçada e detalhes que ocupam duas linhas"
+                                                    : QByteArray("Produto ") + QByteArray::number(i);
+            nfeteste::AdicionarItem(nfe, i, codigo.constData(), descricao.constData(), "2", 5.25, "10.50");
+        }
+        nfeteste::Totalizar(nfe);
+    }
+    nfe.infNFe->ID = QStringLiteral("NFe") + kChaveNFe;
+    nfe.procNFe->nProt = QStringLiteral("135260000054321");
+    nfe.procNFe->dhRecbto = EncodeDateTime(QDate(2026, 12, 17), QTime(10, 31, 5));
+    nfe.procNFe->cStat = 100;
+    nfe.procNFe->xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+}
+
 // Records what is printed instead of sending it.
 class ImpressoraGravadora : public TQzPosPrinter {
 public:

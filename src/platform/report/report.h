@@ -121,6 +121,7 @@ struct TPreparedPage {
 
 struct TPreparedReport {
     QString name;                // template name: the default file and job name
+    QString title;               // PDF document title; the name when empty
     QVector<TPreparedPage> pages;
 };
 

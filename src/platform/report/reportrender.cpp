@@ -120,7 +120,7 @@ void ExportPdf(const TPreparedReport &report, QIODevice *device)
 {
     QPdfWriter writer(device);
     writer.setResolution(600);
-    writer.setTitle(report.name);
+    writer.setTitle(report.title.isEmpty() ? report.name : report.title);
     writer.setCreator(QStringLiteral("Quenza PDV"));
     PaintPages(report, writer, QStringLiteral("o PDF"));
 }
