@@ -99,7 +99,7 @@ TEST_F(ImpressaoPdvTest, ReceivedSaleReceiptOnRollPaper)
     Visualizar();
     m_pdv->IMPRESSAOVENDA(600, true, QStringLiteral("Via Loja"));
     ASSERT_EQ(m_impressos.size(), 1);
-    const TPreparedReport &r = m_impressos[0];
+    const TPreparedReport r = m_impressos[0]; // a copy: the list grows below
     ASSERT_EQ(r.pages.size(), 1);
     EXPECT_DOUBLE_EQ(r.pages[0].size.width(), 80);
     const QString pdf = Pdf(QStringLiteral("cupom"));
