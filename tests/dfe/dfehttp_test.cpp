@@ -8,9 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,75 @@ TEST_F(Http, PostCarriesHeadersBodyAndClientCertificate)
     EXPECT_EQ(field(get, "soapAction"), QString());
     EXPECT_EQ(field(get, "authorization"), QString());
     EXPECT_EQ(field(get, "contentType"), QStringLiteral("text/xml"));
+}
+
+// Posts to one host ride one connection; a connection the server dropped is replaced without
+// the caller noticing; another certificate never rides on a connection opened with the first.
+TEST_F(Http, ConnectionIsKeptPerHostAndCertificate)
+{
+    QString xml = QStringLiteral("<a/>");
+    const QString echo = server.url(QStringLiteral("/echo"));
+    auto conexao = [&](TDFeSSL &s, const QString &url) { return field(s.ENVIAR(xml, url, kAction), "connection"); };
+    const QString primeira = conexao(ssl, echo);
+    ASSERT_FALSE(primeira.isEmpty());
+    EXPECT_EQ(conexao(ssl, echo), primeira);
+    EXPECT_EQ(conexao(ssl, server.url(QStringLiteral("/echo-fechar"))), primeira);
+    const QString nova = conexao(ssl, echo);
+    EXPECT_NE(nova, primeira);
+    EXPECT_EQ(conexao(ssl, echo), nova);
+    // An answer with an error status still leaves a usable connection.
+    EXPECT_TRUE(messageOf([&] { ssl.ENVIAR(xml, server.url(QStringLiteral("/status/500")), kAction); })
+                    .startsWith(QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\n")));
+    EXPECT_EQ(conexao(ssl, echo), nova);
+
+    TDFeSSL outra;
+    configure(outra);
+    outra.SETARQUIVOPFX(TestCert(QStringLiteral("outra.pfx")));
+    const QByteArray resposta = outra.ENVIAR(xml, echo, kAction);
+    EXPECT_TRUE(field(resposta, "client").contains(QStringLiteral("OUTRA EMPRESA"))) << resposta.toStdString();
+    EXPECT_NE(field(resposta, "connection"), nova);
+    EXPECT_TRUE(field(ssl.ENVIAR(xml, echo, kAction), "client").contains(QStringLiteral("EMPRESA TESTE")));
+
+    // Without the certificate the call opens its own connection, which the server refuses.
+    ssl.UseCertificateHTTP = false;
+    EXPECT_TRUE(messageOf([&] { ssl.ENVIAR(xml, echo, kAction); }).startsWith(QStringLiteral("Erro Interno: ")));
+}
+
+// Facades on several threads post at once: every answer arrives, and no more connections are
+// opened than calls ever ran at the same time.
+TEST_F(Http, ConcurrentPostsShareTheKeptConnectionsSafely)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPosts = 5;
+    std::vector<QStringList> conexoes(kThreads);
+    std::vector<QString> erros(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            TDFeSSL s;
+            configure(s);
+            for (int n = 0; n < kPosts; ++n) {
+                QString xml = QStringLiteral("<a>%1</a>").arg(n);
+                try {
+                    const QByteArray r = s.ENVIAR(xml, server.url(QStringLiteral("/echo")), kAction);
+                    if (QByteArray::fromBase64(field(r, "body").toLatin1()) != xml.toUtf8())
+                        erros[i] += QStringLiteral("corpo trocado; ");
+                    conexoes[i] << field(r, "connection");
+                } catch (const std::exception &e) {
+                    erros[i] += QString::fromUtf8(e.what()) + QStringLiteral("; ");
+                }
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    QSet<QString> distintas;
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(erros[i], QString());
+        EXPECT_EQ(conexoes[i].size(), kPosts);
+        for (const QString &c : conexoes[i])
+            distintas.insert(c);
+    }
+    EXPECT_LE(distintas.size(), kThreads);
 }
 
 struct StatusCase {

@@ -4,7 +4,9 @@
 Listens on 127.0.0.1 at a free port and prints "PORT <n>" once it is ready; ends when its
 standard input closes (the test that started it has ended). Answers by path:
   /echo          200, a SOAP 1.2 envelope telling what arrived (method, headers, client
-                 certificate subject and the body in Base64)
+                 certificate subject, the number of the TCP connection it came on and the
+                 body in Base64)
+  /echo-fechar   the same, then the connection is closed without telling the client
   /status/<n>    status n with a small SOAP fault
   /garbage       200 with bytes that are no XML at all
   /hang          reads the request and never answers
@@ -121,6 +123,7 @@ def tag(text, name):
 class State:
     lock = threading.Lock()
     counter = itertools.count(1)
+    connections = itertools.count(1)
     protocols = itertools.count(135260000000001)
     receipts = {}  # nRec -> {"queries": n, "docs": [(key, digVal)]}
 
@@ -135,6 +138,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, fmt, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        with State.lock:
+            self.connection_number = next(State.connections)
 
     def read_body(self):
         length = int(self.headers.get("Content-Length") or 0)
@@ -151,7 +159,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def route(self):
         body = self.read_body()
         path = self.path.split("?", 1)[0]
-        if path == "/echo":
+        if path in ("/echo", "/echo-fechar"):
             cert = self.connection.getpeercert() if hasattr(self.connection, "getpeercert") else None
             info = (f"<method>{self.command}</method>"
                     f"<contentType>{self.headers.get('Content-Type', '')}</contentType>"
@@ -160,8 +168,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     f"<expect>{self.headers.get('Expect', '')}</expect>"
                     f"<client>{subject_of(cert)}</client>"
                     f"<tls>{self.connection.version() if hasattr(self.connection, 'version') else ''}</tls>"
+                    f"<connection>{self.connection_number}</connection>"
                     f"<body>{base64.b64encode(body).decode()}</body>")
             self.send(200, SOAP.format(f'<retEcho xmlns="urn:teste">{info}</retEcho>'))
+            if path == "/echo-fechar":
+                self.close_connection = True
         elif path.startswith("/status/"):
             code = int(path.rsplit("/", 1)[1])
             self.send(code, SOAP.format(f"<soap:Fault><erro>{code}</erro></soap:Fault>"))

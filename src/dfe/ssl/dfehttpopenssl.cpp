@@ -1,16 +1,19 @@
 #include "dfe/ssl/dfehttpopenssl.h"
 
 #include "dfe/ssl/dfeopenssl.h"
-#include "dfe/ssl/dfessl.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -101,6 +104,100 @@ CURLcode configurarTls(CURL *, void *sslctx, void *userdata)
     return CURLE_OK;
 }
 
+// Open connections kept per host and per TLS identity: each post to a tax authority would
+// otherwise pay a new TCP and TLS handshake. A handle keeps its connection between calls; it is
+// lent to one call at a time, so callers on several threads never share one.
+class ConexoesAbertas {
+public:
+    static ConexoesAbertas &instancia()
+    {
+        // Never destroyed: handles may still be lent out while the process ends.
+        static auto *c = new ConexoesAbertas;
+        return *c;
+    }
+
+    CURL *tomar(const QByteArray &chave)
+    {
+        {
+            std::lock_guard<std::mutex> trava(m_trava);
+            auto it = m_livres.find(chave);
+            if (it != m_livres.end()) {
+                CURL *curl = it->second;
+                m_livres.erase(it);
+                return curl;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    void devolver(const QByteArray &chave, CURL *curl)
+    {
+        // Options point at the finished call's buffers; the connection and TLS session stay.
+        curl_easy_reset(curl);
+        {
+            std::lock_guard<std::mutex> trava(m_trava);
+            if (m_livres.count(chave) < kLivresPorChave) {
+                m_livres.emplace(chave, curl);
+                return;
+            }
+        }
+        curl_easy_cleanup(curl);
+    }
+
+private:
+    static constexpr size_t kLivresPorChave = 4;
+    std::mutex m_trava;
+    std::multimap<QByteArray, CURL *> m_livres;
+};
+
+// A connection may serve only a call that would have opened it the same way: same host, same
+// client certificate, same trust and TLS floor, same proxy.
+QByteArray chaveDaConexao(const QString &url, const TDFeHttpOpenSSL::Configuracao &cfg)
+{
+    const QUrl u(url);
+    QByteArray chave = u.scheme().toLower().toUtf8() + "://" + u.host().toLower().toUtf8() + ':'
+                       + QByteArray::number(u.port(443));
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (cfg.cert && X509_digest(cfg.cert, EVP_sha256(), md, &n) == 1)
+        chave += '|' + QByteArray(reinterpret_cast<const char *>(md), int(n)).toHex();
+    const QFileInfo ca(cfg.arquivoCA);
+    chave += '|' + QFile::encodeName(cfg.arquivoCA) + '@'
+             + QByteArray::number(ca.exists() ? ca.lastModified().toMSecsSinceEpoch() : 0);
+    chave += '|' + QByteArray::number(int(cfg.sslType));
+    chave += '|' + (cfg.proxyHost + QLatin1Char(':') + cfg.proxyPort + QLatin1Char(':') + cfg.proxyUser).toUtf8();
+    return chave;
+}
+
+// A handle lent for one call: back to the pool after a complete exchange, closed otherwise
+// (a failed, timed-out or cancelled call leaves the connection in an unknown state).
+class ConexaoEmprestada {
+public:
+    explicit ConexaoEmprestada(QByteArray chave)
+        : m_chave(std::move(chave)), m_curl(ConexoesAbertas::instancia().tomar(m_chave))
+    {
+    }
+    ~ConexaoEmprestada()
+    {
+        if (!m_curl)
+            return;
+        if (m_devolver)
+            ConexoesAbertas::instancia().devolver(m_chave, m_curl);
+        else
+            curl_easy_cleanup(m_curl);
+    }
+    ConexaoEmprestada(const ConexaoEmprestada &) = delete;
+    ConexaoEmprestada &operator=(const ConexaoEmprestada &) = delete;
+
+    CURL *get() const { return m_curl; }
+    void devolverAoFim() { m_devolver = true; }
+
+private:
+    QByteArray m_chave;
+    CURL *m_curl;
+    bool m_devolver = false;
+};
+
 void iniciarCurl()
 {
     static std::once_flag uma;
@@ -112,7 +209,7 @@ void iniciarCurl()
 
 } // namespace
 
-TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL *dfeSSL) : TDFeSSLHttpClass(dfeSSL) { iniciarCurl(); }
+TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSLConfigTransporte *config) : TDFeSSLHttpClass(config) { iniciarCurl(); }
 
 TDFeHttpOpenSSL::~TDFeHttpOpenSSL() { liberarConfiguracao(); }
 
@@ -127,17 +224,17 @@ void TDFeHttpOpenSSL::liberarConfiguracao()
 void TDFeHttpOpenSSL::lerConfiguracao()
 {
     liberarConfiguracao();
-    TDFeSSL *ssl = DFeSSL();
-    m_config.timeOut = ssl->TimeOut > 0 ? ssl->TimeOut : 5000;
-    m_config.sslType = ssl->SSLType;
-    m_config.arquivoCA = ssl->ArquivoCA;
-    m_config.proxyHost = ssl->ProxyHost;
-    m_config.proxyPort = ssl->ProxyPort;
-    m_config.proxyUser = ssl->ProxyUser;
-    m_config.proxyPass = ssl->ProxyPass;
-    if (!ssl->UseCertificateHTTP)
+    const TDFeSSLConfigHttp dono = config()->configHttp();
+    m_config.timeOut = dono.timeOut > 0 ? dono.timeOut : 5000;
+    m_config.sslType = dono.sslType;
+    m_config.arquivoCA = dono.arquivoCA;
+    m_config.proxyHost = dono.proxyHost;
+    m_config.proxyPort = dono.proxyPort;
+    m_config.proxyUser = dono.proxyUser;
+    m_config.proxyPass = dono.proxyPass;
+    if (!dono.usarCertificado)
         return;
-    auto *crypt = dynamic_cast<TDFeOpenSSL *>(ssl->SSLCryptClass());
+    auto *crypt = dynamic_cast<TDFeOpenSSL *>(config()->SSLCryptClass());
     if (!crypt || !crypt->Certificado() || !crypt->ChavePrivada())
         return;
     // Own references: the facade may unload its certificate while a call still runs.
@@ -184,12 +281,6 @@ void TDFeHttpOpenSSL::Execute()
     t.chave = cfg.chave;
     t.cadeia = cfg.cadeia;
 
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
-    CURL *curl = handle.get();
-    if (!curl) {
-        m_lastError = QStringLiteral("Falha ao iniciar a conexão HTTP");
-        throw EQzDFeException(m_lastError);
-    }
     char erroDetalhe[CURL_ERROR_SIZE] = {};
     QList<QByteArray> linhas;
     if (!MimeType.isEmpty())
@@ -208,6 +299,14 @@ void TDFeHttpOpenSSL::Execute()
         }
         cab.release();
         cab.reset(nova);
+    }
+
+    // Declared after what its options point at, so it is handed back before those go.
+    ConexaoEmprestada conexao(chaveDaConexao(URL, cfg));
+    CURL *curl = conexao.get();
+    if (!curl) {
+        m_lastError = QStringLiteral("Falha ao iniciar a conexão HTTP");
+        throw EQzDFeException(m_lastError);
     }
 
     const QByteArray url = URL.toUtf8();
@@ -276,8 +375,8 @@ void TDFeHttpOpenSSL::Execute()
     const CURLcode r = curl_easy_perform(curl);
     long codigo = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
-    handle.reset();
-    cab.reset();
+    if (r == CURLE_OK)
+        conexao.devolverAoFim();
 
     HTTPResultCode = int(codigo);
     if (r == CURLE_OK)

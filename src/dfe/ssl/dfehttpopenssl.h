@@ -10,7 +10,7 @@
 
 class TDFeHttpOpenSSL : public TDFeSSLHttpClass {
 public:
-    explicit TDFeHttpOpenSSL(TDFeSSL *dfeSSL);
+    explicit TDFeHttpOpenSSL(TDFeSSLConfigTransporte *config);
     ~TDFeHttpOpenSSL() override;
 
     QString ClassName() const override { return QStringLiteral("TDFeHttpOpenSSL"); }

@@ -1,6 +1,5 @@
 #include "dfe/ssl/dfeopenssl.h"
 
-#include "dfe/ssl/dfessl.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <openssl/bn.h>
@@ -99,7 +98,7 @@ void TDFeOpenSSL::IniciarProvedores()
     });
 }
 
-TDFeOpenSSL::TDFeOpenSSL(TDFeSSL *dfeSSL) : TDFeSSLCryptClass(dfeSSL) { IniciarProvedores(); }
+TDFeOpenSSL::TDFeOpenSSL(TDFeSSLFonteCertificado *fonte) : TDFeSSLCryptClass(fonte) { IniciarProvedores(); }
 
 TDFeOpenSSL::~TDFeOpenSSL() { liberar(); }
 
@@ -117,7 +116,7 @@ void TDFeOpenSSL::liberar()
 
 void *TDFeOpenSSL::GetCertContextWinApi() { return m_cert; }
 
-QByteArray TDFeOpenSSL::GetCertPFXData() { return m_pfx.isEmpty() ? DFeSSL()->DadosPFX() : m_pfx; }
+QByteArray TDFeOpenSSL::GetCertPFXData() { return m_pfx.isEmpty() ? fonte()->DadosPFX() : m_pfx; }
 
 bool TDFeOpenSSL::abrirPFX(const QByteArray &pfx, const QString &senha, QString *erro)
 {
@@ -158,7 +157,7 @@ bool TDFeOpenSSL::abrirPFX(const QByteArray &pfx, const QString &senha, QString 
 void TDFeOpenSSL::CarregarCertificadoDeDadosPFX()
 {
     QString erro;
-    if (!abrirPFX(DFeSSL()->DadosPFX(), DFeSSL()->GETSENHA(), &erro))
+    if (!abrirPFX(fonte()->DadosPFX(), fonte()->GETSENHA(), &erro))
         throw EQzDFeException(erro);
     if (!m_pkey) {
         liberar();

@@ -6,7 +6,7 @@
 
 class TDFeOpenSSL : public TDFeSSLCryptClass {
 public:
-    explicit TDFeOpenSSL(TDFeSSL *dfeSSL);
+    explicit TDFeOpenSSL(TDFeSSLFonteCertificado *fonte);
     ~TDFeOpenSSL() override;
 
     QString ClassName() const override { return QStringLiteral("TDFeOpenSSL"); }

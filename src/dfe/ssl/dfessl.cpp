@@ -268,6 +268,36 @@ QByteArray TDFeSSL::HTTPGET(const QString &url)
     return m_sslHttpClass->DataResp;
 }
 
+QByteArray TDFeSSL::baixarSemCertificado(const QString &url, int &httpResultCode)
+{
+    const bool usarCertificado = UseCertificateHTTP;
+    UseCertificateHTTP = false;
+    QByteArray corpo;
+    try {
+        corpo = HTTPGET(url);
+    } catch (...) {
+        UseCertificateHTTP = usarCertificado;
+        throw;
+    }
+    UseCertificateHTTP = usarCertificado;
+    httpResultCode = GETHTTPRESULTCODE();
+    return corpo;
+}
+
+TDFeSSLConfigHttp TDFeSSL::configHttp() const
+{
+    TDFeSSLConfigHttp c;
+    c.timeOut = TimeOut;
+    c.sslType = SSLType;
+    c.arquivoCA = ArquivoCA;
+    c.proxyHost = ProxyHost;
+    c.proxyPort = ProxyPort;
+    c.proxyUser = ProxyUser;
+    c.proxyPass = ProxyPass;
+    c.usarCertificado = UseCertificateHTTP;
+    return c;
+}
+
 int TDFeSSL::GETHTTPRESULTCODE() const { return m_sslHttpClass->HTTPResultCode; }
 
 int TDFeSSL::GETINTERNALERRORCODE() const { return m_sslHttpClass->InternalErrorCode; }
@@ -331,6 +361,12 @@ void TDFeSSL::CARREGARCERTIFICADOSENECESSARIO()
 {
     if (!m_sslCryptClass->CertificadoLido())
         CARREGARCERTIFICADO();
+}
+
+TDFeSSLCryptClass &TDFeSSL::cryptComCertificado()
+{
+    CARREGARCERTIFICADOSENECESSARIO();
+    return *m_sslCryptClass;
 }
 
 void TDFeSSL::DESCARREGARCERTIFICADO() { m_sslCryptClass->DescarregarCertificado(); }

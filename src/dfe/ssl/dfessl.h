@@ -1,9 +1,10 @@
 #pragma once
 // The one object through which the fiscal stack reaches the certificate, XML signing, schema
 // validation and HTTPS. It owns three back-ends chosen by setting and speaks to them only
-// through their base classes.
+// through their base classes; they read it only through the interfaces of dfessldono.h.
 #include "dfe/ssl/dadoscertificado.h"
 #include "dfe/ssl/dfesslcryptclass.h"
+#include "dfe/ssl/dfessldono.h"
 #include "dfe/ssl/dfesslhttpclass.h"
 #include "dfe/ssl/dfessltypes.h"
 #include "dfe/ssl/dfesslxmlsignclass.h"
@@ -19,7 +20,7 @@
 
 class QIODevice;
 
-class TDFeSSL {
+class TDFeSSL : public TDFeSSLFonteCertificado, public TDFeSSLConfigTransporte, public TDFeSSLConfigAssinatura {
 public:
     // May sign the text itself: a text that comes back changed is taken as the signed result.
     using TDFeSSLAntesDeAssinar =
@@ -49,18 +50,18 @@ public:
     QString ArquivoCA;
 
     // Certificate sources.
-    const QString &URLPFX() const { return m_urlPFX; }
-    const QString &ArquivoPFX() const { return m_arquivoPFX; }
-    const QByteArray &DadosPFX() const { return m_dadosPFX; }
-    const QString &NumeroSerie() const { return m_numeroSerie; }
+    const QString &URLPFX() const override { return m_urlPFX; }
+    const QString &ArquivoPFX() const override { return m_arquivoPFX; }
+    const QByteArray &DadosPFX() const override { return m_dadosPFX; }
+    const QString &NumeroSerie() const override { return m_numeroSerie; }
     void SETURLPFX(const QString &value);
     void SETARQUIVOPFX(const QString &value);
-    void SETDADOSPFX(const QByteArray &value);
+    void SETDADOSPFX(const QByteArray &value) override;
     void SETNUMEROSERIE(const QString &value);
 
     // The password is held scrambled with a key drawn from the clock.
     void SETSENHA(const QString &value);
-    QString GETSENHA() const;
+    QString GETSENHA() const override;
 
     TSSLCryptLib SSLCryptLib() const { return m_sslCryptLib; }
     TSSLHttpLib SSLHttpLib() const { return m_sslHttpLib; }
@@ -68,7 +69,7 @@ public:
     void SETSSLCRYPTLIB(TSSLCryptLib value);
     void SETSSLHTTPLIB(TSSLHttpLib value);
     void SETSSLXMLSIGNLIB(TSSLXmlSignLib value);
-    TDFeSSLCryptClass *SSLCryptClass() const { return m_sslCryptClass.get(); }
+    TDFeSSLCryptClass *SSLCryptClass() const override { return m_sslCryptClass.get(); }
     TDFeSSLHttpClass *SSLHttpClass() const { return m_sslHttpClass.get(); }
     TDFeSSLXmlSignClass *SSLXmlSignClass() const { return m_sslXmlSignClass.get(); }
     // A new HTTP back-end of the chosen kind (the send thread posts through its own).
@@ -116,6 +117,14 @@ public:
 
     // Serialises every HTTP post; shared with send threads that may outlive a call.
     std::shared_ptr<std::mutex> HTTPSendCriticalSection() const { return m_httpSendCriticalSection; }
+
+    // What the back-ends read (dfessldono.h).
+    QString nomeStore() const override { return StoreName; }
+    TSSLStoreLocation localStore() const override { return StoreLocation; }
+    QByteArray baixarSemCertificado(const QString &url, int &httpResultCode) override;
+    TDFeSSLConfigHttp configHttp() const override;
+    TSSLDgst digestAssinatura() const override { return SSLDgst; }
+    TDFeSSLCryptClass &cryptComCertificado() override;
 
 private:
     void descarregarSeLido();

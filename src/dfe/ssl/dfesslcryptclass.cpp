@@ -1,6 +1,5 @@
 #include "dfe/ssl/dfesslcryptclass.h"
 
-#include "dfe/ssl/dfessl.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <QDate>
@@ -9,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-TDFeSSLCryptClass::TDFeSSLCryptClass(TDFeSSL *dfeSSL) : m_dfeSSL(dfeSSL) {}
+TDFeSSLCryptClass::TDFeSSLCryptClass(TDFeSSLFonteCertificado *fonte) : m_fonte(fonte) {}
 
 TDFeSSLCryptClass::~TDFeSSLCryptClass() = default;
 
@@ -20,24 +19,24 @@ void TDFeSSLCryptClass::naoSuportado(const QString &operacao) const
 
 void *TDFeSSLCryptClass::GetCertContextWinApi() { return nullptr; }
 
-QByteArray TDFeSSLCryptClass::GetCertPFXData() { return m_dfeSSL->DadosPFX(); }
+QByteArray TDFeSSLCryptClass::GetCertPFXData() { return m_fonte->DadosPFX(); }
 
 void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX()
 {
-    const QString arquivo = m_dfeSSL->ArquivoPFX();
+    const QString arquivo = m_fonte->ArquivoPFX();
     QFile f(arquivo);
     if (!QFileInfo::exists(arquivo) || !f.open(QIODevice::ReadOnly))
         throw EQzDFeException(QStringLiteral("Arquivo: %1 não encontrado").arg(arquivo));
     const QByteArray dados = f.readAll();
     f.close();
-    m_dfeSSL->SETDADOSPFX(dados);
+    m_fonte->SETDADOSPFX(dados);
     CarregarCertificadoDeDadosPFX();
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX()
 {
-    const QString arquivoCache = m_dfeSSL->ArquivoPFX();
-    const QString url = m_dfeSSL->URLPFX();
+    const QString arquivoCache = m_fonte->ArquivoPFX();
+    const QString url = m_fonte->URLPFX();
 
     bool copiaBoa = false;
     QString cnpjAnterior;
@@ -56,25 +55,14 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX()
     if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         throw EQzDFeException(QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
 
-    QByteArray corpo;
-    {
-        const bool usarCertificado = m_dfeSSL->UseCertificateHTTP;
-        m_dfeSSL->UseCertificateHTTP = false;
-        try {
-            corpo = m_dfeSSL->HTTPGET(url);
-        } catch (...) {
-            m_dfeSSL->UseCertificateHTTP = usarCertificado;
-            throw;
-        }
-        m_dfeSSL->UseCertificateHTTP = usarCertificado;
-    }
-    const int codigo = m_dfeSSL->GETHTTPRESULTCODE();
+    int codigo = 0;
+    const QByteArray corpo = m_fonte->baixarSemCertificado(url, codigo);
     if (codigo < 200 || codigo > 202)
         throw EQzDFeException(QStringLiteral("Http erro %1, baixando Certificado de %2").arg(codigo).arg(url));
     if (corpo.isEmpty())
         throw EQzDFeException(QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
 
-    m_dfeSSL->SETDADOSPFX(corpo);
+    m_fonte->SETDADOSPFX(corpo);
     try {
         DescarregarCertificado();
         CarregarCertificadoDeDadosPFX();
@@ -153,13 +141,13 @@ void TDFeSSLCryptClass::CarregarCertificado()
 {
     DescarregarCertificado();
     Clear();
-    if (!m_dfeSSL->URLPFX().isEmpty())
+    if (!m_fonte->URLPFX().isEmpty())
         CarregarCertificadoDeURLPFX();
-    else if (!m_dfeSSL->DadosPFX().isEmpty())
+    else if (!m_fonte->DadosPFX().isEmpty())
         CarregarCertificadoDeDadosPFX();
-    else if (!m_dfeSSL->ArquivoPFX().isEmpty())
+    else if (!m_fonte->ArquivoPFX().isEmpty())
         CarregarCertificadoDeArquivoPFX();
-    else if (!m_dfeSSL->NumeroSerie().isEmpty())
+    else if (!m_fonte->NumeroSerie().isEmpty())
         CarregarCertificadoDeNumeroSerie();
     else
         throw EQzDFeException(QStringLiteral("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"));

@@ -2,17 +2,16 @@
 // Crypto back-end of the signing facade: the loaded certificate, its description and digests.
 // This base refuses every operation that needs a real back-end.
 #include "dfe/ssl/dadoscertificado.h"
+#include "dfe/ssl/dfessldono.h"
 #include "dfe/ssl/dfessltypes.h"
 #include "dfe/ssl/listacertificados.h"
 
 #include <QByteArray>
 #include <QString>
 
-class TDFeSSL;
-
 class TDFeSSLCryptClass {
 public:
-    explicit TDFeSSLCryptClass(TDFeSSL *dfeSSL);
+    explicit TDFeSSLCryptClass(TDFeSSLFonteCertificado *fonte);
     virtual ~TDFeSSLCryptClass();
     TDFeSSLCryptClass(const TDFeSSLCryptClass &) = delete;
     TDFeSSLCryptClass &operator=(const TDFeSSLCryptClass &) = delete;
@@ -37,12 +36,12 @@ public:
     virtual void LerCertificadosStore();
     virtual bool CarregarCertificadoPublico(const QString &dadosX509Base64);
 
-    // Loads from the first source the facade has: URL, data, file, store serial.
+    // Loads from the first source the owner has: URL, data, file, store serial.
     void CarregarCertificado();
 
     TDadosCertificado &DadosCertificado() { return m_dadosCertificado; }
     TListaCertificados &ListaCertificados() { return m_listaCertificados; }
-    TDFeSSL *DFeSSL() const { return m_dfeSSL; }
+    TDFeSSLFonteCertificado *fonte() const { return m_fonte; }
     bool CertificadoLido() const { return m_certificadoLido; }
 
 protected:
@@ -50,7 +49,7 @@ protected:
     bool m_certificadoLido = false;
 
 private:
-    TDFeSSL *m_dfeSSL;
+    TDFeSSLFonteCertificado *m_fonte;
     TDadosCertificado m_dadosCertificado;
     TListaCertificados m_listaCertificados;
 };

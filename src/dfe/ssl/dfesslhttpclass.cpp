@@ -2,7 +2,7 @@
 
 #include "nfe/comum/eqzdfeexception.h"
 
-TDFeSSLHttpClass::TDFeSSLHttpClass(TDFeSSL *dfeSSL) : m_dfeSSL(dfeSSL) {}
+TDFeSSLHttpClass::TDFeSSLHttpClass(TDFeSSLConfigTransporte *config) : m_config(config) {}
 
 TDFeSSLHttpClass::~TDFeSSLHttpClass() = default;
 

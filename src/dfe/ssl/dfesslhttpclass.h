@@ -1,17 +1,17 @@
 #pragma once
 // HTTP back-end of the signing facade. The base only prepares a call and refuses to run one.
+#include "dfe/ssl/dfessldono.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-class TDFeSSL;
-
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 class TDFeSSLHttpClass {
 public:
-    explicit TDFeSSLHttpClass(TDFeSSL *dfeSSL);
+    explicit TDFeSSLHttpClass(TDFeSSLConfigTransporte *config);
     virtual ~TDFeSSLHttpClass();
     TDFeSSLHttpClass(const TDFeSSLHttpClass &) = delete;
     TDFeSSLHttpClass &operator=(const TDFeSSLHttpClass &) = delete;
@@ -45,8 +45,8 @@ public:
     int HTTPResultCode = 0;
     int InternalErrorCode = 0;
 
-    TDFeSSL *DFeSSL() const { return m_dfeSSL; }
+    TDFeSSLConfigTransporte *config() const { return m_config; }
 
 private:
-    TDFeSSL *m_dfeSSL;
+    TDFeSSLConfigTransporte *m_config;
 };

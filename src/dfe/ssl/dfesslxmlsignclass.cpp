@@ -1,6 +1,5 @@
 #include "dfe/ssl/dfesslxmlsignclass.h"
 
-#include "dfe/ssl/dfessl.h"
 #include "nfe/comum/dfeutil.h"
 #include "nfe/comum/eqzdfeexception.h"
 
@@ -22,7 +21,7 @@ QString declaracao(const QString &xml)
 }
 } // namespace
 
-TDFeSSLXmlSignClass::TDFeSSLXmlSignClass(TDFeSSL *dfeSSL) : m_dfeSSL(dfeSSL) {}
+TDFeSSLXmlSignClass::TDFeSSLXmlSignClass(TDFeSSLConfigAssinatura *config) : m_config(config) {}
 
 TDFeSSLXmlSignClass::~TDFeSSLXmlSignClass() = default;
 
@@ -53,7 +52,7 @@ QString TDFeSSLXmlSignClass::ADICIONARSIGNATUREELEMENT(const QString &conteudoXM
     if (pos < 0)
         throw EQzDFeException(QStringLiteral("Não encontrei final do elemento: ") + tag);
     QString out = conteudoXML;
-    out.insert(pos, SIGNATUREELEMENT(uri, addX509Data, idSignature, m_dfeSSL->SSLDgst));
+    out.insert(pos, SIGNATUREELEMENT(uri, addX509Data, idSignature, m_config->digestAssinatura()));
     return out;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 // XML-signature back-end of the signing facade, with the text helpers every back-end shares.
-#include "dfe/ssl/dfessltypes.h"
+#include "dfe/ssl/dfessldono.h"
 
 #include <QString>
 
-class TDFeSSL;
-
 class TDFeSSLXmlSignClass {
 public:
-    explicit TDFeSSLXmlSignClass(TDFeSSL *dfeSSL);
+    explicit TDFeSSLXmlSignClass(TDFeSSLConfigAssinatura *config);
     virtual ~TDFeSSLXmlSignClass();
     TDFeSSLXmlSignClass(const TDFeSSLXmlSignClass &) = delete;
     TDFeSSLXmlSignClass &operator=(const TDFeSSLXmlSignClass &) = delete;
@@ -30,8 +28,8 @@ public:
     static QString AJUSTARXMLASSINADO(const QString &conteudoXML, const QString &x509DER = {});
     static TSSLDgst GETSIGNDIGESTALGORITHM(const QString &conteudoXML);
 
-    TDFeSSL *DFeSSL() const { return m_dfeSSL; }
+    TDFeSSLConfigAssinatura *config() const { return m_config; }
 
 private:
-    TDFeSSL *m_dfeSSL;
+    TDFeSSLConfigAssinatura *m_config;
 };

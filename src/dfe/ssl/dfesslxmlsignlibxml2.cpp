@@ -1,7 +1,6 @@
 #include "dfe/ssl/dfesslxmlsignlibxml2.h"
 
-#include "dfe/ssl/dfeopenssl.h"
-#include "dfe/ssl/dfessl.h"
+#include "dfe/ssl/dfesslcryptclass.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <libxml/c14n.h>
@@ -293,7 +292,7 @@ void preencher(QString &xml, qsizetype desde, const QString &nome, const QString
 
 } // namespace
 
-TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL *dfeSSL) : TDFeSSLXmlSignClass(dfeSSL)
+TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSLConfigAssinatura *config) : TDFeSSLXmlSignClass(config)
 {
     xmlInitParser();
 }
@@ -302,9 +301,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString
                                        const QString &, const QString &, const QString &,
                                        const QString &idSignature, const QString &idAttr)
 {
-    TDFeSSL *ssl = DFeSSL();
-    ssl->CARREGARCERTIFICADOSENECESSARIO();
-    TDFeSSLCryptClass *crypt = ssl->SSLCryptClass();
+    TDFeSSLCryptClass *crypt = &config()->cryptComCertificado();
 
     // Line breaks are dropped from the final text, so they are dropped before signing too:
     // otherwise the signed content would differ from the content sent.
@@ -348,7 +345,8 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString
     if (duplicado)
         throw EQzDFeException(QStringLiteral("Erro ao assinar: Id \"%1\" repetido no documento").arg(uri.mid(1)));
 
-    const TSSLDgst dgst = ssl->SSLDgst == dgstSHA256 || ssl->SSLDgst == dgstSHA512 ? ssl->SSLDgst : dgstSHA1;
+    const TSSLDgst pedido = config()->digestAssinatura();
+    const TSSLDgst dgst = pedido == dgstSHA256 || pedido == dgstSHA512 ? pedido : dgstSHA1;
     const QByteArray digest = crypt->CalcHash(canonizar(doc.get(), alvo, sig, false), dgst, false);
     const QByteArray digestB64 = digest.toBase64();
     xmlNodeSetContent(digestValue, BAD_CAST digestB64.constData());
@@ -509,8 +507,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString &conteudoXML, QStr
         ERR_clear_error();
     } else {
         try {
-            DFeSSL()->CARREGARCERTIFICADOSENECESSARIO();
-            ok = DFeSSL()->SSLCryptClass()->ValidarHash(canonInfo, dgstSig, valor, true);
+            ok = config()->cryptComCertificado().ValidarHash(canonInfo, dgstSig, valor, true);
         } catch (const EQzDFeException &e) {
             msgErro = e.Message();
             return false;

@@ -5,7 +5,7 @@
 
 class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
 public:
-    explicit TDFeSSLXmlSignLibXml2(TDFeSSL *dfeSSL);
+    explicit TDFeSSLXmlSignLibXml2(TDFeSSLConfigAssinatura *config);
 
     QString ClassName() const override { return QStringLiteral("TDFeSSLXmlSignLibXml2"); }
 

@@ -1,6 +1,5 @@
 #include "dfe/ssl/dfewincrypt.h"
 
-#include "dfe/ssl/dfessl.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <QDir>
@@ -28,13 +27,13 @@ QByteArray lerArquivo(const QString &caminho)
 
 } // namespace
 
-TDFeWinCrypt::TDFeWinCrypt(TDFeSSL *dfeSSL) : TDFeOpenSSL(dfeSSL) {}
+TDFeWinCrypt::TDFeWinCrypt(TDFeSSLFonteCertificado *fonte) : TDFeOpenSSL(fonte) {}
 
 QString TDFeWinCrypt::PastaStore() const
 {
-    const QString nome = DFeSSL()->StoreName.isEmpty() ? QStringLiteral("My") : DFeSSL()->StoreName;
+    const QString nome = fonte()->nomeStore().isEmpty() ? QStringLiteral("My") : fonte()->nomeStore();
     QString base;
-    if (DFeSSL()->StoreLocation == slLocalMachine)
+    if (fonte()->localStore() == slLocalMachine)
         base = QStringLiteral("/var/lib/quenzapdv/certificados");
     else
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -44,8 +43,8 @@ QString TDFeWinCrypt::PastaStore() const
 
 void TDFeWinCrypt::CarregarCertificadoDeNumeroSerie()
 {
-    const QString serie = DFeSSL()->NumeroSerie();
-    const QString senha = DFeSSL()->GETSENHA();
+    const QString serie = fonte()->NumeroSerie();
+    const QString senha = fonte()->GETSENHA();
     for (const QString &arquivo : arquivosDoStore(PastaStore())) {
         const QByteArray dados = lerArquivo(arquivo);
         if (!abrirPFX(dados, senha, nullptr) && !abrirPFX(dados, QString(), nullptr))
@@ -67,9 +66,9 @@ void TDFeWinCrypt::CarregarCertificadoDeNumeroSerie()
 void TDFeWinCrypt::LerCertificadosStore()
 {
     ListaCertificados().Clear();
-    const QString senha = DFeSSL()->GETSENHA();
+    const QString senha = fonte()->GETSENHA();
     // The list is read with separate handles so that a loaded certificate stays as it is.
-    TDFeOpenSSL leitor(DFeSSL());
+    TDFeOpenSSL leitor(fonte());
     for (const QString &arquivo : arquivosDoStore(PastaStore())) {
         const QByteArray dados = lerArquivo(arquivo);
         if (!leitor.abrirPFX(dados, senha, nullptr) && !leitor.abrirPFX(dados, QString(), nullptr))

@@ -6,7 +6,7 @@
 
 class TDFeWinCrypt : public TDFeOpenSSL {
 public:
-    explicit TDFeWinCrypt(TDFeSSL *dfeSSL);
+    explicit TDFeWinCrypt(TDFeSSLFonteCertificado *fonte);
 
     QString ClassName() const override { return QStringLiteral("TDFeWinCrypt"); }
 
