@@ -152,6 +152,33 @@ TEST_F(NotaFiscalTest, NFCeAssinadaEhReescritaComSuplementoEContinuaValida)
     EXPECT_TRUE(n.NomeArq.isEmpty());
 }
 
+// The schema check reuses the tree the document was signed in; the text it keeps is the one
+// the text road gives, and a text set afterwards is checked itself, never the old tree.
+TEST_F(NotaFiscalTest, ArvoreAssinadaServeAoSchemaSemMudarOTexto)
+{
+    qz.Configuracoes().Arquivos().Salvar = false;
+    NotaFiscal &n = novaNFCe();
+    n.ASSINAR();
+    const QString pelaArvore = n.XMLAssinado();
+    EXPECT_NO_THROW(n.VALIDAR());
+
+    // A hook that leaves the text alone sends the signing down the text road.
+    bool chamado = false;
+    qz.SSL().AntesDeAssinar = [&](QString &, const QString &, const QString &, const QString &, const QString &,
+                                  const QString &) { chamado = true; };
+    n.ASSINAR();
+    qz.SSL().AntesDeAssinar = nullptr;
+    EXPECT_TRUE(chamado);
+    EXPECT_EQ(n.XMLAssinado(), pelaArvore);
+    EXPECT_NO_THROW(n.VALIDAR());
+
+    n.ASSINAR();
+    QString invalido = n.XMLAssinado();
+    invalido.replace(QStringLiteral("<nNF>"), QStringLiteral("<nNF>x"));
+    n.SETXMLORIGINAL(invalido);
+    EXPECT_THROW(n.VALIDAR(), EQzNFeException);
+}
+
 TEST_F(NotaFiscalTest, NFeModelo55GuardaOTextoAssinadoSemSuplemento)
 {
     qz.Configuracoes().Arquivos().Salvar = false;

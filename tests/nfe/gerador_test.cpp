@@ -205,6 +205,12 @@ TEST(Gerador, AlertTemplateAndWalerta)
     g.Opcoes.FormatoAlerta = QStringLiteral("%MSG%|%ID%|%TAG%|%DESCRICAO%|%TAGNIVEL%");
     g.WALERTA("Z", "z", " d ", "m");
     EXPECT_EQ(g.ListaDeAlertas.value(1), "m|Z|z|d|<ide>");
+    // Markers are replaced where the format has them, never inside a value; a lone % stays.
+    g.WALERTA("Z", "z", "d", "100% de %ID%");
+    EXPECT_EQ(g.ListaDeAlertas.value(2), "100% de %ID%|Z|z|d|<ide>");
+    g.Opcoes.FormatoAlerta = QStringLiteral("%%MSG%% %TAG");
+    g.WALERTA("Z", "z", "d", "m");
+    EXPECT_EQ(g.ListaDeAlertas.value(3), "%m% %TAG");
 
     g.Prefixo = QStringLiteral("ns:");
     g.WCAMPO(TCSTR, "c", "c", 0, 5, 1, QStringLiteral("v"));

@@ -4,6 +4,7 @@
 #include "dfe/componente/qzdanfelink.h"
 #include "dfe/componente/qznfe.h"
 #include "dfe/componente/regrasnegocionfe.h"
+#include "dfe/ssl/dfexmldocumento.h"
 #include "nfe/comum/auxiliar.h"
 #include "nfe/comum/dfeutil.h"
 #include "nfe/comum/eqzdfeexception.h"
@@ -19,6 +20,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QScopeGuard>
 
 namespace {
 
@@ -74,6 +76,7 @@ TQzNFe &NotaFiscal::qzNFe() { return *m_owner->QzNFe(); }
 
 void NotaFiscal::SETXMLORIGINAL(const QString &AValue)
 {
+    m_documento.reset();
     m_xmlOriginal = AValue;
     if (XMLESTAASSINADO(m_xmlOriginal))
         m_xmlAssinado = m_xmlOriginal;
@@ -134,15 +137,49 @@ void NotaFiscal::ASSINAR()
     if (!ssl.AntesDeAssinar)
         ssl.VALIDARCNPJCERTIFICADO(m_nfe->Emit->CNPJCPF);
 
-    const QString xml = GERARXML();
-    const QString assinado = ssl.ASSINAR(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    // A signature of an earlier signing would only be stripped again (and would make the text
+    // look signed should this signing fail): the text to sign goes without it.
+    QString xml;
+    {
+        TNFeGeradorOpcoes &opcoes = *m_nfeW->Opcoes;
+        const TqzTagAssinatura tagAssinatura = opcoes.GerarTagAssinatura;
+        opcoes.GerarTagAssinatura = taNunca;
+        const auto restaurar = qScopeGuard([&] { opcoes.GerarTagAssinatura = tagAssinatura; });
+        xml = GERARXML();
+    }
+    // Signed in a tree that the schema check then uses as it is; an indented text is written
+    // again whole after signing, so it takes the text road.
+    std::unique_ptr<TDFeXmlDocumento> doc;
+    if (!m_configuracoes->Geral().IdentarXML)
+        doc = ssl.ASSINARDOCUMENTO(xml, QStringLiteral("NFe"));
+    if (!doc) {
+        assinarTexto(xml);
+    } else {
+        lerAssinatura(doc->URIAssinatura(), doc->ValorAssinatura(QStringLiteral("DigestValue")),
+                      doc->ValorAssinatura(QStringLiteral("SignatureValue")),
+                      doc->ValorAssinatura(QStringLiteral("X509Certificate")));
+        if (m_nfe->Ide->modelo == 65) {
+            gerarQRCode();
+            // The signature covers infNFe alone: the supplement goes in beside it.
+            doc->InserirAntesDaAssinatura(QStringLiteral("infNFe"), m_nfeW->GERARINFNFESUPL());
+            Alertas = m_nfeW->Gerador->ListaDeAlertas.join(QStringLiteral("\r\n"));
+        }
+        m_xmlOriginal = doc->Texto();
+        m_xmlAssinado = m_xmlOriginal;
+        m_documento = std::move(doc);
+    }
+
+    if (m_configuracoes->Arquivos().Salvar && !m_configuracoes->Arquivos().SalvarApenasNFeProcessadas)
+        qzNFe().GRAVAR(NomeArq.isEmpty() ? CALCULARNOMEARQUIVOCOMPLETO() : NomeArq, m_xmlAssinado);
+}
+
+void NotaFiscal::assinarTexto(const QString &xml)
+{
+    const QString assinado = qzNFe().SSL().ASSINAR(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
     m_xmlAssinado = assinado;
     m_xmlOriginal = assinado;
 
-    TLeitor leitor;
-    leitor.Arquivo = assinado;
-    TSignature &sig = *m_nfe->Signature;
-    sig.URI.clear();
+    QString uri;
     const QString marca = QStringLiteral("Reference URI=");
     const int p = assinado.indexOf(marca);
     if (p >= 0) {
@@ -150,40 +187,53 @@ void NotaFiscal::ASSINAR()
         const QChar aspa = assinado.at(ini - 1);
         const int fim = assinado.indexOf(aspa, ini);
         if (fim > ini)
-            sig.URI = assinado.mid(ini, fim - ini);
+            uri = assinado.mid(ini, fim - ini);
     }
+    TLeitor leitor;
+    leitor.Arquivo = assinado;
     leitor.REXTRAI(1, QStringLiteral("Signature"));
-    sig.DigestValue = leitor.RCAMPO(TCSTR, QStringLiteral("DigestValue")).toString();
-    sig.SignatureValue = leitor.RCAMPO(TCSTR, QStringLiteral("SignatureValue")).toString();
-    sig.X509Certificate = leitor.RCAMPO(TCSTR, QStringLiteral("X509Certificate")).toString();
+    lerAssinatura(uri, leitor.RCAMPO(TCSTR, QStringLiteral("DigestValue")).toString(),
+                  leitor.RCAMPO(TCSTR, QStringLiteral("SignatureValue")).toString(),
+                  leitor.RCAMPO(TCSTR, QStringLiteral("X509Certificate")).toString());
 
-    if (m_nfe->Ide->modelo == 65) {
-        const QString dest = (!m_nfe->Dest->idEstrangeiro.isEmpty() ? m_nfe->Dest->idEstrangeiro
-                                                                     : m_nfe->Dest->CNPJCPF).trimmed();
-        const double versao = m_nfe->infNFe->GETVERSAO();
-        m_nfe->infNFeSupl->qrCode = qzNFe().GETURLQRCODE(
-            m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, NumID(), dest, m_nfe->Ide->dEmi,
-            m_nfe->Total->ICMSTot->vNF.ToDouble(), m_nfe->Total->ICMSTot->vICMS.ToDouble(), sig.DigestValue, versao);
-        if (versao >= 4)
-            m_nfe->infNFeSupl->urlChave = qzNFe().GETURLCONSULTANFCE(m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, versao);
-        // The signature covers infNFe alone, so the supplement goes in beside it and the signed
-        // text keeps its bytes; an indented text is written again whole instead.
-        const qsizetype fimInf = assinado.lastIndexOf(QLatin1String("</infNFe>"));
-        const qsizetype posAssinatura = fimInf < 0 ? -1 : assinado.indexOf(QLatin1String("<Signature"), fimInf);
-        if (m_configuracoes->Geral().IdentarXML || posAssinatura < 0) {
-            GERARXML();
-        } else {
-            const qsizetype depoisInf = fimInf + 9;
-            const QString supl = m_nfeW->GERARINFNFESUPL();
-            QString texto = assinado;
-            texto.replace(depoisInf, posAssinatura - depoisInf, supl);
-            SETXMLORIGINAL(texto);
-            Alertas = m_nfeW->Gerador->ListaDeAlertas.join(QStringLiteral("\r\n"));
-        }
+    if (m_nfe->Ide->modelo != 65)
+        return;
+    gerarQRCode();
+    // The signature covers infNFe alone, so the supplement goes in beside it and the signed
+    // text keeps its bytes; an indented text is written again whole instead.
+    const qsizetype fimInf = assinado.lastIndexOf(QLatin1String("</infNFe>"));
+    const qsizetype posAssinatura = fimInf < 0 ? -1 : assinado.indexOf(QLatin1String("<Signature"), fimInf);
+    if (m_configuracoes->Geral().IdentarXML || posAssinatura < 0) {
+        GERARXML();
+    } else {
+        const qsizetype depoisInf = fimInf + 9;
+        QString texto = assinado;
+        texto.replace(depoisInf, posAssinatura - depoisInf, m_nfeW->GERARINFNFESUPL());
+        SETXMLORIGINAL(texto);
+        Alertas = m_nfeW->Gerador->ListaDeAlertas.join(QStringLiteral("\r\n"));
     }
+}
 
-    if (m_configuracoes->Arquivos().Salvar && !m_configuracoes->Arquivos().SalvarApenasNFeProcessadas)
-        qzNFe().GRAVAR(NomeArq.isEmpty() ? CALCULARNOMEARQUIVOCOMPLETO() : NomeArq, m_xmlAssinado);
+void NotaFiscal::lerAssinatura(const QString &uri, const QString &digestValue, const QString &signatureValue,
+                               const QString &x509Certificate)
+{
+    TSignature &sig = *m_nfe->Signature;
+    sig.URI = uri;
+    sig.DigestValue = digestValue;
+    sig.SignatureValue = signatureValue;
+    sig.X509Certificate = x509Certificate;
+}
+
+void NotaFiscal::gerarQRCode()
+{
+    const QString dest = (!m_nfe->Dest->idEstrangeiro.isEmpty() ? m_nfe->Dest->idEstrangeiro
+                                                                 : m_nfe->Dest->CNPJCPF).trimmed();
+    const double versao = m_nfe->infNFe->GETVERSAO();
+    m_nfe->infNFeSupl->qrCode = qzNFe().GETURLQRCODE(
+        m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, NumID(), dest, m_nfe->Ide->dEmi, m_nfe->Total->ICMSTot->vNF.ToDouble(),
+        m_nfe->Total->ICMSTot->vICMS.ToDouble(), m_nfe->Signature->DigestValue, versao);
+    if (versao >= 4)
+        m_nfe->infNFeSupl->urlChave = qzNFe().GETURLCONSULTANFCE(m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, versao);
 }
 
 QString NotaFiscal::xmlNFe()
@@ -206,7 +256,9 @@ void NotaFiscal::VALIDAR()
         const TLAYOUT layout = TQzNFe::EHAUTORIZACAO(versao, modelo, m_nfe->Ide->cUF) ? LAYNFEAUTORIZACAO
                                                                                       : LAYNFERECEPCAO;
         const QString schema = qzNFe().GERARNOMEARQSCHEMA(layout, m_nfe->infNFe->GETVERSAO());
-        ok = qzNFe().SSL().VALIDAR(xml, schema, erro);
+        ok = m_documento && m_documento->Raiz() == QLatin1String("NFe")
+                 ? qzNFe().SSL().VALIDARDOCUMENTO(*m_documento, schema, erro)
+                 : qzNFe().SSL().VALIDAR(xml, schema, erro);
     }
     if (!ok) {
         ErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(m_nfe->Ide->nNF)

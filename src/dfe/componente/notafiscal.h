@@ -6,6 +6,7 @@
 #include <memory>
 
 class QIODevice;
+class TDFeXmlDocumento;
 class TConfiguracoesNFe;
 class TNFe;
 class TNFeR;
@@ -62,6 +63,10 @@ public:
 
 private:
     QString xmlNFe(); // the NFe element alone, in the NF-e namespace
+    void lerAssinatura(const QString &uri, const QString &digestValue, const QString &signatureValue,
+                       const QString &x509Certificate);
+    void gerarQRCode();
+    void assinarTexto(const QString &xml);
     TQzNFe &qzNFe();
 
     TNotasFiscais *m_owner;
@@ -71,4 +76,6 @@ private:
     TConfiguracoesNFe *m_configuracoes;
     QString m_xmlAssinado;
     QString m_xmlOriginal;
+    // The signed tree behind m_xmlAssinado, while that text is unchanged: the schema check uses it.
+    std::unique_ptr<TDFeXmlDocumento> m_documento;
 };

@@ -208,14 +208,34 @@ QString TDFeSSL::ASSINAR(const QString &conteudoXML, const QString &docElement, 
     return resultado;
 }
 
-bool TDFeSSL::VALIDAR(const QString &conteudoXML, const QString &arqSchema, QString &msgErro)
+std::unique_ptr<TDFeXmlDocumento> TDFeSSL::ASSINARDOCUMENTO(const QString &conteudoXML, const QString &docElement,
+                                                            const QString &idSignature, const QString &idAttr)
+{
+    if (AntesDeAssinar)
+        return nullptr;
+    return m_sslXmlSignClass->AssinarDocumento(conteudoXML, docElement, idSignature, idAttr);
+}
+
+void TDFeSSL::verificarSchema(const QString &arqSchema) const
 {
     if (arqSchema.isEmpty())
         throw EQzDFeException(QStringLiteral("Arquivo de Schema não especificado"));
     if (!QFileInfo::exists(arqSchema))
         throw EQzDFeException(QStringLiteral("Arquivo \r\n") + arqSchema + QStringLiteral("\r\nNão encontrado"));
+}
+
+bool TDFeSSL::VALIDAR(const QString &conteudoXML, const QString &arqSchema, QString &msgErro)
+{
+    verificarSchema(arqSchema);
     msgErro.clear();
     return m_sslXmlSignClass->Validar(conteudoXML, arqSchema, msgErro);
+}
+
+bool TDFeSSL::VALIDARDOCUMENTO(TDFeXmlDocumento &documento, const QString &arqSchema, QString &msgErro)
+{
+    verificarSchema(arqSchema);
+    msgErro.clear();
+    return m_sslXmlSignClass->ValidarDocumento(documento, arqSchema, msgErro);
 }
 
 bool TDFeSSL::VERIFICARASSINATURA(const QString &conteudoXML, QString &msgErro, const QString &infElement,

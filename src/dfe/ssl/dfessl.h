@@ -78,7 +78,12 @@ public:
     QString ASSINAR(const QString &conteudoXML, const QString &docElement, const QString &infElement,
                     const QString &signatureNode = {}, const QString &selectionNamespaces = {},
                     const QString &idSignature = {}, const QString &idAttr = {});
+    // Signs as ASSINAR does but hands back the signed tree, for a schema check without a new
+    // parse (VALIDARDOCUMENTO); none when AntesDeAssinar is set or the back-end signs text only.
+    std::unique_ptr<TDFeXmlDocumento> ASSINARDOCUMENTO(const QString &conteudoXML, const QString &docElement,
+                                                       const QString &idSignature = {}, const QString &idAttr = {});
     bool VALIDAR(const QString &conteudoXML, const QString &arqSchema, QString &msgErro);
+    bool VALIDARDOCUMENTO(TDFeXmlDocumento &documento, const QString &arqSchema, QString &msgErro);
     bool VERIFICARASSINATURA(const QString &conteudoXML, QString &msgErro, const QString &infElement = {},
                              const QString &signatureNode = {}, const QString &selectionNamespaces = {},
                              const QString &idSignature = {}, const QString &idAttr = {});
@@ -127,6 +132,7 @@ public:
     TDFeSSLCryptClass &cryptComCertificado() override;
 
 private:
+    void verificarSchema(const QString &arqSchema) const;
     void descarregarSeLido();
     void trocarCaminhoPFX(QString &caminho, const QString &value);
     TDadosCertificado &dadosCarregados();

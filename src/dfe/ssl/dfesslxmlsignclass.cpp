@@ -31,6 +31,17 @@ QString TDFeSSLXmlSignClass::Assinar(const QString &, const QString &, const QSt
     throw EQzDFeException(ClassName() + QStringLiteral(".Assinar, não implementado"));
 }
 
+std::unique_ptr<TDFeXmlDocumento> TDFeSSLXmlSignClass::AssinarDocumento(const QString &, const QString &,
+                                                                       const QString &, const QString &)
+{
+    return nullptr;
+}
+
+bool TDFeSSLXmlSignClass::ValidarDocumento(TDFeXmlDocumento &documento, const QString &arqSchema, QString &msgErro)
+{
+    return Validar(documento.Texto(), arqSchema, msgErro);
+}
+
 bool TDFeSSLXmlSignClass::Validar(const QString &, const QString &, QString &)
 {
     throw EQzDFeException(QStringLiteral("\"Validar\" não suportado em: ") + ClassName());

@@ -1,8 +1,11 @@
 #pragma once
 // XML-signature back-end of the signing facade, with the text helpers every back-end shares.
 #include "dfe/ssl/dfessldono.h"
+#include "dfe/ssl/dfexmldocumento.h"
 
 #include <QString>
+
+#include <memory>
 
 class TDFeSSLXmlSignClass {
 public:
@@ -16,7 +19,11 @@ public:
     virtual QString Assinar(const QString &conteudoXML, const QString &docElement, const QString &infElement,
                             const QString &signatureNode, const QString &selectionNamespaces,
                             const QString &idSignature, const QString &idAttr);
+    // The signed tree, kept for the schema check; none from a back-end that signs text only.
+    virtual std::unique_ptr<TDFeXmlDocumento> AssinarDocumento(const QString &conteudoXML, const QString &docElement,
+                                                               const QString &idSignature, const QString &idAttr);
     virtual bool Validar(const QString &conteudoXML, const QString &arqSchema, QString &msgErro);
+    virtual bool ValidarDocumento(TDFeXmlDocumento &documento, const QString &arqSchema, QString &msgErro);
     virtual bool VerificarAssinatura(const QString &conteudoXML, QString &msgErro, const QString &infElement,
                                      const QString &signatureNode, const QString &selectionNamespaces,
                                      const QString &idSignature, const QString &idAttr);

@@ -1,6 +1,7 @@
 #include "dfe/ssl/dfesslxmlsignlibxml2.h"
 
 #include "dfe/ssl/dfesslcryptclass.h"
+#include "dfe/ssl/libxml2arvore.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <libxml/c14n.h>
@@ -24,83 +25,9 @@
 #include <memory>
 #include <mutex>
 
+using namespace libxml2arvore;
+
 namespace {
-
-const char *const kDSigNs = "http://www.w3.org/2000/09/xmldsig#";
-
-// Collects libxml2's messages of one operation instead of letting them reach stderr.
-struct Erros {
-    QStringList linhas;
-    static void coletar(void *ctx, xmlErrorPtr e)
-    {
-        auto *self = static_cast<Erros *>(ctx);
-        if (!e || !e->message)
-            return;
-        QString msg = QString::fromUtf8(e->message).trimmed();
-        if (e->line > 0)
-            msg = QStringLiteral("Linha %1: %2").arg(e->line).arg(msg);
-        self->linhas << msg;
-    }
-};
-
-class ColetorDeErros {
-public:
-    explicit ColetorDeErros(Erros &erros) { xmlSetStructuredErrorFunc(&erros, &Erros::coletar); }
-    ~ColetorDeErros() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
-};
-
-struct DocDeleter {
-    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
-
-DocPtr lerDocumento(const QByteArray &utf8, Erros &erros)
-{
-    ColetorDeErros coletor(erros);
-    // Own parser context, freed on every path. Forced UTF-8 (the text came from a Unicode string);
-    // no network, no entity expansion.
-    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctx(xmlNewParserCtxt(), &xmlFreeParserCtxt);
-    if (!ctx)
-        return nullptr;
-    DocPtr doc(xmlCtxtReadMemory(ctx.get(), utf8.constData(), int(utf8.size()), "documento.xml", "UTF-8",
-                                 XML_PARSE_NONET | XML_PARSE_NOWARNING));
-    // The fiscal layouts never declare a document type: one could only bring entities, whose
-    // references neither the schema check nor the signature may meet.
-    if (doc && (doc->intSubset || doc->extSubset)) {
-        erros.linhas << QStringLiteral("Documento com declaração de tipo (DOCTYPE/ENTITY) não é aceito");
-        doc.reset();
-    }
-    return doc;
-}
-
-bool nomeIgual(const xmlNode *n, const char *nome)
-{
-    return n && n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST nome) == 0;
-}
-
-bool dsig(const xmlNode *n, const char *nome)
-{
-    return nomeIgual(n, nome) && n->ns && xmlStrcmp(n->ns->href, BAD_CAST kDSigNs) == 0;
-}
-
-xmlNode *filho(xmlNode *pai, const char *nome)
-{
-    for (xmlNode *c = pai ? pai->children : nullptr; c; c = c->next)
-        if (dsig(c, nome))
-            return c;
-    return nullptr;
-}
-
-template <typename F>
-void percorrer(xmlNode *n, F &&f)
-{
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE)
-            continue;
-        f(n);
-        percorrer(n->children, f);
-    }
-}
 
 // The element carrying the Id; *duplicado is set when another element carries the same value
 // (a reference to it would be ambiguous: which one was signed?).
@@ -140,26 +67,6 @@ QString idRepetido(xmlDoc *doc, const QString &idAttr)
         xmlFree(v);
     });
     return repetido;
-}
-
-QString texto(xmlNode *n)
-{
-    if (!n)
-        return {};
-    xmlChar *c = xmlNodeGetContent(n);
-    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(c));
-    xmlFree(c);
-    return s;
-}
-
-QString atributo(xmlNode *n, const char *nome)
-{
-    if (!n)
-        return {};
-    xmlChar *c = xmlGetProp(n, BAD_CAST nome);
-    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(c));
-    xmlFree(c);
-    return s;
 }
 
 bool dentroDe(const xmlNode *n, const xmlNode *ancestral)
@@ -290,6 +197,28 @@ void preencher(QString &xml, qsizetype desde, const QString &nome, const QString
         xml.replace(p, vazio.size(), QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome + QLatin1Char('>'));
 }
 
+bool validarArvore(xmlDoc *doc, xmlSchema &schema, QString &msgErro)
+{
+    xmlSchemaValidCtxt *vctx = xmlSchemaNewValidCtxt(&schema);
+    if (!vctx) {
+        msgErro = QStringLiteral("Erro ao criar o validador do schema");
+        return false;
+    }
+    Erros erros;
+    int r;
+    {
+        ColetorDeErros coletor(erros);
+        xmlSchemaSetValidStructuredErrors(vctx, &Erros::coletar, &erros);
+        r = xmlSchemaValidateDoc(vctx, doc);
+    }
+    xmlSchemaFreeValidCtxt(vctx);
+    if (r != 0) {
+        msgErro = erros.linhas.isEmpty() ? QStringLiteral("XML não confere com o schema") : erros.linhas.join(QStringLiteral("\n"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSLConfigAssinatura *config) : TDFeSSLXmlSignClass(config)
@@ -297,36 +226,50 @@ TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSLConfigAssinatura *config) : 
     xmlInitParser();
 }
 
-QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString &docElement,
-                                       const QString &, const QString &, const QString &,
-                                       const QString &idSignature, const QString &idAttr)
+// The text with its signature template, parsed and signed in the tree; the values go back into
+// the text or stay in the tree, as the caller wants.
+struct TDFeSSLXmlSignLibXml2::Assinatura {
+    QString xml;
+    qsizetype posTemplate = -1;
+    DocPtr doc;
+    xmlNode *sig = nullptr;
+    QString digestValue;
+    QString signatureValue;
+    QString certificado;
+};
+
+TDFeSSLXmlSignLibXml2::Assinatura TDFeSSLXmlSignLibXml2::assinar(const QString &conteudoXML, const QString &docElement,
+                                                                 const QString &idSignature, const QString &idAttr)
 {
     TDFeSSLCryptClass *crypt = &config()->cryptComCertificado();
 
     // Line breaks are dropped from the final text, so they are dropped before signing too:
     // otherwise the signed content would differ from the content sent.
-    QString xml = conteudoXML;
+    Assinatura a;
+    QString &xml = a.xml;
+    xml = conteudoXML;
     xml.remove(QLatin1Char('\r'));
     xml.remove(QLatin1Char('\n'));
     xml = semAssinaturaAnterior(xml, docElement);
 
     const QString fimDoc = QStringLiteral("</") + docElement + QLatin1Char('>');
     xml = ADICIONARSIGNATUREELEMENT(xml, true, docElement, idSignature, idAttr);
-    const qsizetype posTemplate = xml.lastIndexOf(QLatin1String("<Signature xmlns="), xml.lastIndexOf(fimDoc));
+    a.posTemplate = xml.lastIndexOf(QLatin1String("<Signature xmlns="), xml.lastIndexOf(fimDoc));
 
     Erros erros;
-    DocPtr doc = lerDocumento(xml.toUtf8(), erros);
+    a.doc = lerDocumento(xml.toUtf8(), erros);
+    xmlDoc *doc = a.doc.get();
     if (!doc)
         throw EQzDFeException(QStringLiteral("Erro ao assinar: XML inválido\n") + erros.linhas.join(QStringLiteral("\n")));
 
     // The template just added is the last child Signature of the last docElement.
     const QByteArray nomeDoc = docElement.toUtf8();
     xmlNode *elemDoc = nullptr;
-    percorrer(xmlDocGetRootElement(doc.get()), [&](xmlNode *n) {
+    percorrer(xmlDocGetRootElement(doc), [&](xmlNode *n) {
         if (nomeIgual(n, nomeDoc.constData()))
             elemDoc = n;
     });
-    xmlNode *sig = nullptr;
+    xmlNode *&sig = a.sig;
     for (xmlNode *c = elemDoc ? elemDoc->children : nullptr; c; c = c->next)
         if (dsig(c, "Signature"))
             sig = c;
@@ -338,8 +281,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString
 
     const QString uri = atributo(reference, "URI");
     bool duplicado = false;
-    xmlNode *alvo = uri.isEmpty() ? xmlDocGetRootElement(doc.get())
-                                  : elementoPorId(doc.get(), uri.mid(1), idAttr, &duplicado);
+    xmlNode *alvo = uri.isEmpty() ? xmlDocGetRootElement(doc) : elementoPorId(doc, uri.mid(1), idAttr, &duplicado);
     if (!alvo)
         throw EQzDFeException(QStringLiteral("Erro ao assinar: elemento com Id \"%1\" não encontrado").arg(uri.mid(1)));
     if (duplicado)
@@ -347,16 +289,43 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString
 
     const TSSLDgst pedido = config()->digestAssinatura();
     const TSSLDgst dgst = pedido == dgstSHA256 || pedido == dgstSHA512 ? pedido : dgstSHA1;
-    const QByteArray digest = crypt->CalcHash(canonizar(doc.get(), alvo, sig, false), dgst, false);
-    const QByteArray digestB64 = digest.toBase64();
+    const QByteArray digestB64 = crypt->CalcHash(canonizar(doc, alvo, sig, false), dgst, false).toBase64();
     xmlNodeSetContent(digestValue, BAD_CAST digestB64.constData());
 
-    const QByteArray assinatura = crypt->CalcHash(canonizar(doc.get(), signedInfo, nullptr, false), dgst, true);
+    a.digestValue = QString::fromLatin1(digestB64);
+    a.signatureValue = QString::fromLatin1(crypt->CalcHash(canonizar(doc, signedInfo, nullptr, false), dgst, true).toBase64());
+    a.certificado = crypt->DadosCertificado().DER64base;
+    return a;
+}
 
-    preencher(xml, posTemplate, QStringLiteral("DigestValue"), QString::fromLatin1(digestB64));
-    preencher(xml, posTemplate, QStringLiteral("SignatureValue"), QString::fromLatin1(assinatura.toBase64()));
-    preencher(xml, posTemplate, QStringLiteral("X509Certificate"), crypt->DadosCertificado().DER64base);
-    return AJUSTARXMLASSINADO(xml);
+QString TDFeSSLXmlSignLibXml2::Assinar(const QString &conteudoXML, const QString &docElement,
+                                       const QString &, const QString &, const QString &,
+                                       const QString &idSignature, const QString &idAttr)
+{
+    Assinatura a = assinar(conteudoXML, docElement, idSignature, idAttr);
+    return textoAssinado(a);
+}
+
+QString TDFeSSLXmlSignLibXml2::textoAssinado(Assinatura &a)
+{
+    preencher(a.xml, a.posTemplate, QStringLiteral("DigestValue"), a.digestValue);
+    preencher(a.xml, a.posTemplate, QStringLiteral("SignatureValue"), a.signatureValue);
+    preencher(a.xml, a.posTemplate, QStringLiteral("X509Certificate"), a.certificado);
+    return AJUSTARXMLASSINADO(a.xml);
+}
+
+std::unique_ptr<TDFeXmlDocumento> TDFeSSLXmlSignLibXml2::AssinarDocumento(const QString &conteudoXML,
+                                                                         const QString &docElement,
+                                                                         const QString &idSignature,
+                                                                         const QString &idAttr)
+{
+    Assinatura a = assinar(conteudoXML, docElement, idSignature, idAttr);
+    // The tree gets the values the text gets, so both stay the same document.
+    const QByteArray valor = a.signatureValue.toLatin1();
+    xmlNodeSetContent(filho(a.sig, "SignatureValue"), BAD_CAST valor.constData());
+    const QByteArray cert = a.certificado.toLatin1();
+    xmlNodeSetContent(filho(filho(filho(a.sig, "KeyInfo"), "X509Data"), "X509Certificate"), BAD_CAST cert.constData());
+    return std::make_unique<Documento>(std::move(a.doc), a.sig, textoAssinado(a));
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const QString &conteudoXML, const QString &arqSchema, QString &msgErro)
@@ -373,23 +342,21 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString &conteudoXML, const QString &a
         msgErro = QStringLiteral("XML inválido\n") + erros.linhas.join(QStringLiteral("\n"));
         return false;
     }
-    xmlSchemaValidCtxt *vctx = xmlSchemaNewValidCtxt(schema.get());
-    if (!vctx) {
-        msgErro = QStringLiteral("Erro ao criar o validador do schema");
+    return validarArvore(doc.get(), *schema, msgErro);
+}
+
+bool TDFeSSLXmlSignLibXml2::ValidarDocumento(TDFeXmlDocumento &documento, const QString &arqSchema, QString &msgErro)
+{
+    auto *doc = dynamic_cast<Documento *>(&documento);
+    if (!doc)
+        return TDFeSSLXmlSignClass::ValidarDocumento(documento, arqSchema, msgErro);
+    QString erroSchema;
+    const SchemaPtr schema = schemaDoArquivo(arqSchema, erroSchema);
+    if (!schema) {
+        msgErro = erroSchema;
         return false;
     }
-    int r;
-    {
-        ColetorDeErros coletor(erros);
-        xmlSchemaSetValidStructuredErrors(vctx, &Erros::coletar, &erros);
-        r = xmlSchemaValidateDoc(vctx, doc.get());
-    }
-    xmlSchemaFreeValidCtxt(vctx);
-    if (r != 0) {
-        msgErro = erros.linhas.isEmpty() ? QStringLiteral("XML não confere com o schema") : erros.linhas.join(QStringLiteral("\n"));
-        return false;
-    }
-    return true;
+    return validarArvore(doc->doc(), *schema, msgErro);
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString &conteudoXML, QString &msgErro,

@@ -12,8 +12,17 @@ public:
     QString Assinar(const QString &conteudoXML, const QString &docElement, const QString &infElement,
                     const QString &signatureNode, const QString &selectionNamespaces,
                     const QString &idSignature, const QString &idAttr) override;
+    std::unique_ptr<TDFeXmlDocumento> AssinarDocumento(const QString &conteudoXML, const QString &docElement,
+                                                       const QString &idSignature, const QString &idAttr) override;
     bool Validar(const QString &conteudoXML, const QString &arqSchema, QString &msgErro) override;
+    bool ValidarDocumento(TDFeXmlDocumento &documento, const QString &arqSchema, QString &msgErro) override;
     bool VerificarAssinatura(const QString &conteudoXML, QString &msgErro, const QString &infElement,
                              const QString &signatureNode, const QString &selectionNamespaces,
                              const QString &idSignature, const QString &idAttr) override;
+
+private:
+    struct Assinatura;
+    Assinatura assinar(const QString &conteudoXML, const QString &docElement, const QString &idSignature,
+                       const QString &idAttr);
+    static QString textoAssinado(Assinatura &a);
 };

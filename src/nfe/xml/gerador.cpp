@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -497,12 +498,31 @@ void TGerador::WALERTA(const QString &ID, const QString &TAG, const QString &Des
 {
     if (Alerta.trimmed().isEmpty())
         return;
-    QString s = Opcoes.FormatoAlerta;
-    s.replace(QStringLiteral("%TAGNIVEL%"), TagNivel);
-    s.replace(QStringLiteral("%TAG%"), TAG);
-    s.replace(QStringLiteral("%ID%"), ID);
-    s.replace(QStringLiteral("%MSG%"), Alerta);
-    s.replace(QStringLiteral("%DESCRICAO%"), Descricao.trimmed());
+    // One pass over the format (a document may raise an alert per item); a value that holds a
+    // marker is written as it is.
+    const QString descricao = Descricao.trimmed();
+    const std::pair<QLatin1StringView, const QString *> marcas[] = {
+        {QLatin1StringView("%TAGNIVEL%"), &TagNivel}, {QLatin1StringView("%TAG%"), &TAG},
+        {QLatin1StringView("%ID%"), &ID},             {QLatin1StringView("%MSG%"), &Alerta},
+        {QLatin1StringView("%DESCRICAO%"), &descricao}};
+    const QStringView f(Opcoes.FormatoAlerta);
+    QString s;
+    s.reserve(f.size() + TagNivel.size() + Alerta.size() + descricao.size() + 32);
+    for (qsizetype i = 0; i < f.size();) {
+        bool trocou = false;
+        if (f[i] == QLatin1Char('%')) {
+            for (const auto &[marca, valor] : marcas) {
+                if (f.sliced(i).startsWith(marca)) {
+                    s += *valor;
+                    i += marca.size();
+                    trocou = true;
+                    break;
+                }
+            }
+        }
+        if (!trocou)
+            s += f[i++];
+    }
     ListaDeAlertas.append(s);
 }
 

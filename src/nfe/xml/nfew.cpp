@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <unordered_map>
 
 #include "nfe/comum/auxiliar.h"
 #include "platform/base/currency.h"
@@ -31,31 +32,31 @@ struct Val {
 };
 
 // A name, tag or description of a field: a literal of the writer is turned into text once, not
-// at every field of every document.
+// at every field of every document. Only an argument of a call: it refers to its text.
 class Txt {
 public:
-    Txt(const QString &s) : m_s(s) {}
-    Txt(const char *s) : m_s(doLiteral(s)) {}
-    const QString &get() const { return m_s; }
+    Txt(const QString &s) : m_s(&s) {}
+    Txt(const char *s) : m_s(&doLiteral(s)) {}
+    const QString &get() const { return *m_s; }
 
 private:
     // Kept by address, checked by content: a text built on the fly may come back at the address
-    // of an earlier one.
-    static QString doLiteral(const char *s)
+    // of an earlier one. Entries never move, so a reference stays good while the call runs.
+    static const QString &doLiteral(const char *s)
     {
         struct Entrada {
             QByteArray bytes;
             QString texto;
         };
-        thread_local QHash<const char *, Entrada> literais;
+        thread_local std::unordered_map<const char *, Entrada> literais;
         auto it = literais.find(s);
         if (it == literais.end())
-            it = literais.insert(s, Entrada{QByteArray(s), QString::fromUtf8(s)});
-        else if (qstrcmp(it->bytes.constData(), s) != 0)
-            *it = Entrada{QByteArray(s), QString::fromUtf8(s)};
-        return it->texto;
+            it = literais.emplace(s, Entrada{QByteArray(s), QString::fromUtf8(s)}).first;
+        else if (qstrcmp(it->second.bytes.constData(), s) != 0)
+            it->second = Entrada{QByteArray(s), QString::fromUtf8(s)};
+        return it->second.texto;
     }
-    QString m_s; // shares the cached text: no copy of the characters
+    const QString *m_s;
 };
 
 void WC(TGerador &G, TQZTIPOCAMPO tipo, const Txt &id, const Txt &tag, int min, int max, int ocorrencias,
@@ -138,7 +139,10 @@ bool TNFeW::GERARXML()
     if (Opcoes->GerarTXTSimultaneamente)
         G.LayoutArquivoTXT = CARREGARLAYOUTTXT(Versao).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
 
-    G.ArquivoFormatoXML.clear();
+    // Room for a document like the last one: the text is built by thousands of appends.
+    const qsizetype tamanhoAnterior = G.ArquivoFormatoXML.size();
+    G.ArquivoFormatoXML = QString();
+    G.ArquivoFormatoXML.reserve(tamanhoAnterior + tamanhoAnterior / 8);
     G.ArquivoFormatoTXT.clear();
 
     const bool comProtocolo = !NFe->procNFe->nProt.isEmpty();
