@@ -201,6 +201,9 @@ Tdm_cadastro::Tdm_cadastro(QObject *parent) : QObject(parent)
         ds.FieldByName(QStringLiteral("numdiasvenc")).SetAsInteger(0);
         if (TField *f = ds.FindField(QStringLiteral("maxparcelas")))
             f->SetAsInteger(0);
+        // a new form issues the fiscal document unless the user says otherwise
+        if (TField *f = ds.FindField(QStringLiteral("gerarnfe")))
+            f->SetAsInteger(1);
         q_ordem_fin_formapagto->Close();
         q_ordem_fin_formapagto->ParamByName(QStringLiteral("idempresa")).SetAsInteger(dm_global->PIDEMPRESA);
         q_ordem_fin_formapagto->Open();

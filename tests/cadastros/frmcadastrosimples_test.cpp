@@ -294,8 +294,11 @@ TEST_F(SimplesTest, InstalmentFormWithoutDueDaysAsksAndNewFormsGoLast)
               "(1, 'D', 0), (2, 'E', 1)");
     std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(10));
     Mostrar(*f);
+    // forms written without the flag, and new ones, issue the fiscal document
+    EXPECT_EQ(Contar("select count(*) from fin_formapagto where gerarnfe = 1"), 5);
     f->btNovo->click();
     EXPECT_EQ(Campo(*f, "ordemrec").AsInteger(), 4);
+    EXPECT_EQ(Campo(*f, "gerarnfe").AsInteger(), 1);
     Campo(*f, "descricao").SetAsString(QStringLiteral("CREDIÁRIO"));
     Campo(*f, "tipo_primitivo").SetAsInteger(9);
     answerer->ClearShown();
@@ -307,6 +310,7 @@ TEST_F(SimplesTest, InstalmentFormWithoutDueDaysAsksAndNewFormsGoLast)
     answerer->ClearShown();
     f->btSalvar->click();
     EXPECT_EQ(answerer->Shown(), QStringList{"Gravado com sucesso!"});
+    EXPECT_EQ(Contar("select gerarnfe from fin_formapagto where descricao = 'CREDIÁRIO'"), 1);
 }
 
 TEST_F(SimplesTest, CompanyDocumentRegistrationAndAddressChecks)
