@@ -23,6 +23,16 @@ INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, preco
   (104, 'FEIJÃO CARIOCA 1KG', 'FEIJÃO 1KG', 1, 8.79, 5.10, 2, 1, '7896100001040', '104', NULL, 5),
   (105, 'QUEIJO MUSSARELA FATIADO', 'QUEIJO MUSSARELA KG', 2, 49.90, 28.00, 3, 1, NULL, '105', '000105', 5),
   (106, 'PRESUNTO COZIDO FATIADO', 'PRESUNTO KG', 2, 39.90, 22.00, 3, 1, NULL, '106', '000106', 5);
+-- Fiscal data so that a demo sale can be issued as an NFC-e (state, CFOP, one tax rule, NCMs).
+INSERT INTO unidade_federacao (uf, descricao) VALUES ('SP', 'SÃO PAULO');
+INSERT INTO cfop (idcfop, descricao) VALUES ('5102', 'VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS');
+INSERT INTO imposto (idimposto, descricao, uf, operacao, ativo, idcfop, ICMS_CST, ICMS_pICMS, ICMS_pMVAST,
+                     ICMS_pRedBCST, ICMS_pICMSST, PIS_CST, PIS_pPIS, COFINS_CST, COFINS_pCOFINS) VALUES
+  (1, 'SAÍDA SP TRIBUTADO 18%', 'SP', 'S', 1, '5102', '00', 18, 0, 0, 0, '01', 1.65, '01', 7.6);
+UPDATE produto SET ncm = CASE idproduto WHEN 101 THEN '22021000' WHEN 102 THEN '22011000' WHEN 103 THEN '10063021'
+                                        WHEN 104 THEN '07133319' WHEN 105 THEN '04061010' ELSE '16024900' END
+ WHERE idproduto > 100;
+INSERT INTO produto_imposto (idproduto, idimposto) SELECT idproduto, 1 FROM produto WHERE idproduto > 100;
 INSERT INTO produto_deposito (iddeposito, idproduto, saldoestoque, local_deposito) VALUES
   (1, 101, 240, 'GELADEIRA 1'), (1, 102, 120, 'GELADEIRA 1'), (1, 103, 40, 'CORREDOR 2'),
   (1, 104, 60, 'CORREDOR 2'), (1, 105, 12.5, 'BALCÃO FRIOS'), (1, 106, 8, 'BALCÃO FRIOS');

@@ -324,6 +324,8 @@ void Tfrmpessoa::MontarListas()
     q5->addWidget(new QLabel(QStringLiteral("Quantidade:"), Tab5_credito));
     q5->addWidget(lblqtdcredito);
     q5->addStretch();
+    btexpplanilha5 = botao(Tab5_credito, "btexpplanilha5", QStringLiteral("Exportar"));
+    q5->addWidget(btexpplanilha5);
     l5->addLayout(q5);
 
     tab6_histcompra = aba(pg_detalhe, "tab6_histcompra", QStringLiteral("Histórico de compras do cliente"));
@@ -345,10 +347,18 @@ void Tfrmpessoa::MontarListas()
     t6->addWidget(new QLabel(QStringLiteral("Quantidade:"), tab6_histcompra));
     t6->addWidget(lblqtdcompras);
     t6->addStretch();
+    btexpplanilha4 = botao(tab6_histcompra, "btexpplanilha4", QStringLiteral("Exportar"));
+    t6->addWidget(btexpplanilha4);
     l6->addLayout(t6);
 
     connect(btAdd4, &QPushButton::clicked, this, TEventGuard::Wrap([this] { btAdd4Click(); }));
     connect(btDel4, &QPushButton::clicked, this, TEventGuard::Wrap([this] { btDel4Click(); }));
+    // both grids go out as a spreadsheet, as the other registration grids do
+    for (auto [b, g] : {std::pair{btexpplanilha4, grid_compras}, std::pair{btexpplanilha5, grid_credito}})
+        connect(b, &QPushButton::clicked, this, TEventGuard::Wrap([grade = g] {
+                    if (EXPORTRXGRID)
+                        EXPORTRXGRID(grade, QStringLiteral("xls"), 1);
+                }));
     connect(btAdd5, &QPushButton::clicked, this, TEventGuard::Wrap([this] { ATUALIZASALDOCREDITO(1); }));
     connect(btDel5, &QPushButton::clicked, this, TEventGuard::Wrap([this] { ATUALIZASALDOCREDITO(-1); }));
 }

@@ -49,6 +49,7 @@ public:
     QWidget *Tab5_credito;
     TDBGrid *grid_credito;
     QPushButton *btAdd5, *btDel5;
+    QPushButton *btexpplanilha4, *btexpplanilha5; // purchase history, credit
     QLabel *lblqtdcredito;
     QWidget *tab6_histcompra;
     TDBGrid *grid_compras;

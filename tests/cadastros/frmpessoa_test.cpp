@@ -214,3 +214,15 @@ TEST_F(PessoaTest, PickerReturnsKeyNameAndDocument)
     EXPECT_EQ(nome, QStringLiteral("MARIA"));
     EXPECT_EQ(documento, QStringLiteral("52998224725"));
 }
+
+TEST_F(PessoaTest, CreditAndPurchaseGridsExportAsSpreadsheets)
+{
+    QStringList pedidos;
+    TFrmCadastro::EXPORTRXGRID = [&](TDBGrid *g, const QString &formato, int opcao) {
+        pedidos << g->objectName() + ':' + formato + ':' + QString::number(opcao);
+    };
+    f->btexpplanilha5->click();
+    f->btexpplanilha4->click();
+    TFrmCadastro::EXPORTRXGRID = nullptr;
+    EXPECT_EQ(pedidos, (QStringList{"grid_credito:xls:1", "grid_compras:xls:1"}));
+}
