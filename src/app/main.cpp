@@ -15,6 +15,8 @@
 #include "core/dm_global.h"
 #include "core/dm_reports.h"
 #include "core/frmprincipal.h"
+#include "movimentos/frmmovimento_pre.h"
+#include "movimentos/frmmovimentodocumento.h"
 #include "pdv/danfespdv.h"
 #include "pdv/dialogs/dialogosfiscais.h"
 #include "pdv/dialogs/paginascadastro.h"
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
     Tfrmdlg_produto::REGISTRAR();
     Tfrmpessoa::REGISTRAR();
     TfrmConfiguracao::REGISTRAR();
+    REGISTRARJANELASMOVIMENTO();
+    REGISTRARJANELAPREVENDA();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
     LIGARRELATORIOSPDV(dm_pdv);

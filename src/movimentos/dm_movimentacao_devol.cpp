@@ -169,17 +169,10 @@ void Tdm_movimentacao_devol::GRAVARDEVOLUCAO()
     }
     qlivre->Close();
 
-    if (novo && q_movimento_rel->Active()) {
-        q_movimento_rel->First();
-        while (!q_movimento_rel->Eof()) {
-            if (q_movimento_rel->State() == TDataSetState::dsInsert || q_movimento_rel->FieldByName(QStringLiteral("idmovimento2")).IsNull()) {
-                if (q_movimento_rel->State() != TDataSetState::dsInsert)
-                    q_movimento_rel->Edit();
-                q_movimento_rel->FieldByName(QStringLiteral("idmovimento2")).SetAsInteger(id);
-                q_movimento_rel->Post();
-            }
-            q_movimento_rel->Next();
-        }
+    if (novo && q_movimento_rel->Active() && q_movimento_rel->Editing()) {
+        if (q_movimento_rel->FieldByName(QStringLiteral("idmovimento2")).IsNull())
+            q_movimento_rel->FieldByName(QStringLiteral("idmovimento2")).SetAsInteger(id);
+        q_movimento_rel->Post();
     }
     if (q_movimento_pagto->Active())
         dm_cadastro->SETID(q_movimento_pagto, QStringLiteral("idmovimento"), true, id);

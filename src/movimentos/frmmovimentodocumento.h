@@ -1,0 +1,116 @@
+#pragma once
+// The window of the stock documents: a registration window over the document's data module
+// with its list commands (close, cancel, print, filters), the header, the items with their
+// editor, the installments (or refund lines) and the totals. One class serves the five kinds;
+// what differs follows the data module's kind and document type (the named windows below).
+#include "cadastros/frmcadastro.h"
+
+#include <QDate>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TDataSource;
+class TDBGrid;
+class TDBLookupComboBox;
+class TDmMovimentacaoBase;
+
+class TFrmMovimentoDocumento : public TFrmCadastro {
+public:
+    TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int documento, QWidget *parent = nullptr);
+    ~TFrmMovimentoDocumento() override;
+
+    TDmMovimentacaoBase *Modulo() const { return m_dm; }
+
+    QPushButton *btaprovar;
+    QPushButton *btrejeitar;
+    QPushButton *btdocumento;
+    QPushButton *btfiltro;
+    QPushButton *btfiltrohoje = nullptr;
+    QWidget *tab1_material;
+    QWidget *tab2_fatura = nullptr;
+    QWidget *tab3_complemento;
+    TDBGrid *dbg_produto;
+    QWidget *pnl_operacaoitens;
+    QPushButton *btitem_adicionar;
+    QPushButton *btitem_editar;
+    QPushButton *btremover;
+    QPushButton *btItemSalvar;
+    QPushButton *btItemCancelar;
+    TDBLookupComboBox *cmb_item = nullptr;
+    TDBGrid *dbg_fatura = nullptr;
+    QDateEdit *edtprazo_dtinicio = nullptr;
+    QSpinBox *edtprazo_parc = nullptr;
+    QSpinBox *edtprazo_interv = nullptr;
+    TDBLookupComboBox *cmb_formapagto2 = nullptr;
+    QLineEdit *edtvalorpagto = nullptr;
+    QPushButton *btgerarparc = nullptr;
+    QPushButton *btlimparparc = nullptr;
+    QLabel *lbtotais;
+
+    void FormShow() override;
+    void btNovoClick() override;
+    void btEditarClick() override;
+    void btSalvarClick() override;
+    void btCancelarClick() override;
+    void btExcluirClick() override;
+    void btPesquisarClick() override;
+    void btaprovarClick();
+    void btrejeitarClick();
+    void btdocumentoClick();
+    void btfiltroClick();
+    void btfiltrohojeClick();
+    void btitem_adicionarClick();
+    void btitem_editarClick();
+    void btItemSalvarClick();
+    void btItemCancelarClick();
+    void btremoverClick();
+    void btgerarparcClick();
+    void btlimparparcClick();
+    // Header totals and item count.
+    void TOTITENS();
+    // 0 when every installment is complete; 1 paid without a form, 2 no value, 3 no due date.
+    int CHECAPARCELA();
+    double CALCFATURA();
+
+private:
+    void AtualizarComandos();
+    void EditorItens(bool visivel);
+    void Abortar(const QString &mensagem, QWidget *pagina, QWidget *foco = nullptr);
+    void Encerrar();
+    bool Aberto() const;
+    int Documento() const { return m_documento; }
+    TDmMovimentacaoBase *m_dm;
+    int m_documento;
+    QWidget *m_itemQtde = nullptr;
+    QWidget *m_itemPreco = nullptr;
+};
+
+// The windows by their names: the count (code 31), purchase invoices (32), miscellaneous
+// entries, purchase orders and quotes (34, 41, 42), transfers (52) and sales returns (46).
+class Tfrmmovimento : public TFrmMovimentoDocumento {
+public:
+    explicit Tfrmmovimento(QWidget *parent = nullptr);
+};
+class Tfrmmovimento_nf : public TFrmMovimentoDocumento {
+public:
+    explicit Tfrmmovimento_nf(QWidget *parent = nullptr);
+};
+class Tfrmmovimento_div : public TFrmMovimentoDocumento {
+public:
+    explicit Tfrmmovimento_div(int documento, QWidget *parent = nullptr);
+};
+class Tfrmmovimento_transf : public TFrmMovimentoDocumento {
+public:
+    explicit Tfrmmovimento_transf(QWidget *parent = nullptr);
+};
+class Tfrmmovimento_devol : public TFrmMovimentoDocumento {
+public:
+    explicit Tfrmmovimento_devol(QWidget *parent = nullptr);
+};
+
+// Registers the factories of the windows above with the navigation hub.
+void REGISTRARJANELASMOVIMENTO();
