@@ -996,6 +996,9 @@ CREATE TABLE statusmovimento (
   descricao VARCHAR(100) NOT NULL
 ) ENGINE=InnoDB;
 
+INSERT INTO statusmovimento (idstatusmovimento, descricao) VALUES
+  (0, 'ABERTO'), (1, 'APROVADO'), (2, 'CANCELADO'), (5, 'PRÉ-CONTA'), (6, 'CONCLUÍDO'), (7, 'DEVOLVIDO');
+
 CREATE TABLE entrega_regiao (
   identrega_regiao INT AUTO_INCREMENT PRIMARY KEY,
   idempresa INT,
