@@ -503,8 +503,8 @@ TEST_F(PagamentoTEFTest, CardReceiptsArePrintedOnTheReceiptPrinter)
     dm_fiscal = nullptr;
 }
 
-// The terminal's message panel keeps its last text during the operation and empties when the
-// till is free again.
+// The terminal's message panel keeps the operator's last text during the operation and empties
+// when the till is free again.
 TEST_F(PagamentoTEFTest, MessagePanelEmptiesWhenTheTillIsFree)
 {
     novaVenda({{10, 4}});
@@ -513,7 +513,7 @@ TEST_F(PagamentoTEFTest, MessagePanelEmptiesWhenTheTillIsFree)
         forma(tela, QStringLiteral("CARTÃO DE DÉBITO"), "70");
         EXPECT_FALSE(t.pMensagem->isHidden());
         EXPECT_EQ(t.lMensagemOperador->text(), "TRANSACAO APROVADA (SIMULADOR)");
-        EXPECT_EQ(t.lMensagemCliente->text(), "DIGITE A SENHA NO PINPAD");
+        EXPECT_TRUE(t.pMensagemCliente->isHidden()); // the terminal is done with the customer
         tela.btOperacao->click(); // the operation undone
         tela.btOperacao->click(); // the till released
         EXPECT_EQ(tela.pStatus->text(), "CAIXA LIVRE");

@@ -170,6 +170,8 @@ bool TQzTEFSimulador::EfetuarPagamento(TQzTEFAPI &api, const QString &, double v
     resp.ImagemComprovante2aVia = comprovante(resp, false);
     if (passo == QLatin1String("pendente"))
         m_confirmacaoPerdida.insert(resp.NSU);
+    // the PIN pad is done with the customer
+    api.ExibirMensagem(QString(), telaCliente, -1);
     api.ExibirMensagem(resp.TextoEspecialOperador, telaOperador, -1);
     return true;
 }
