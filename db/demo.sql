@@ -41,3 +41,23 @@ INSERT INTO perfil_acesso (idperfil_acesso, descricao, pdv_acesso) VALUES (2, 'O
 INSERT INTO usuario (idusuario, login, senha, nome, nomered, idperfil_acesso)
 VALUES (2, 'caixa', 'pbkdf2-sha256$310000$UXVlbnphUERWY2FpeGEwMQ==$ueBQA506Q/KSfrJGyNYwt65/9bBFvB3Hg4PtzF9lBGc=',
         'OPERADOR DE CAIXA', 'CAIXA', 2);
+
+-- A restaurant's side of the demonstration: tables 01 to 08 of the sector, tab tags 1 to 20,
+-- two waiters (the operator "caixa" serves as the first, 10 % on served items), and the service
+-- and cover-charge products with the sector's cover price.
+INSERT INTO mesa (codmesa, idpdv_setor) VALUES
+  ('01', 1), ('02', 1), ('03', 1), ('04', 1), ('05', 1), ('06', 1), ('07', 1), ('08', 1);
+INSERT INTO tag_comanda (codcomanda, idempresa) VALUES
+  ('1', 1), ('2', 1), ('3', 1), ('4', 1), ('5', 1), ('6', 1), ('7', 1), ('8', 1), ('9', 1), ('10', 1),
+  ('11', 1), ('12', 1), ('13', 1), ('14', 1), ('15', 1), ('16', 1), ('17', 1), ('18', 1), ('19', 1), ('20', 1);
+INSERT INTO atendente (idatendente, idempresa, nome, nomered, perc_comissao_mesacom) VALUES
+  (1, 1, 'JOÃO DA SILVA', 'JOÃO', 10), (2, 1, 'MARIA SOUZA', 'MARIA', 10);
+UPDATE usuario SET idatendente = 1 WHERE idusuario = 2;
+INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, preco_venda, preco_custo,
+                     habvenda, codbarras, itemcomissao, perc_max_desconto) VALUES
+  (190, 'TAXA DE SERVIÇO DO GARÇOM', 'SERVIÇO 10%', 1, 0, 0, 1, '190', 0, 0),
+  (191, 'COUVERT ARTÍSTICO', 'COUVERT ARTÍSTICO', 1, 0, 0, 1, '191', 0, 0);
+UPDATE produto SET itemcomissao = 0 WHERE idproduto IN (1, 103, 104, 105, 106);
+UPDATE empresa_parametro SET idproduto_servico = 190, idproduto_couvert = 191, idest_unidade_padrao = 1
+ WHERE idempresa = 1;
+UPDATE pdv_setor SET valorcouvert = 15.00, autotaxamesa = 1 WHERE idpdv_setor = 1;

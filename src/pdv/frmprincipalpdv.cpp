@@ -129,6 +129,8 @@ Tfrmprincipalpdv::~Tfrmprincipalpdv()
 {
     // the dialog pages and the sale module must not call back into a window that is gone
     Tfrmdlg_geral::CARREGALISTACOMANDA = {};
+    Tfrmdlg_geral::q_cons_mesa_aberta = nullptr;
+    Tfrmdlg_geral::q_cons_tag = nullptr;
     if (dm_pdv)
         dm_pdv->OnOcupacaoRecusada = {};
     if (frmprincipalpdv == this)

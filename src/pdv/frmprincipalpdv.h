@@ -157,6 +157,8 @@ public:
     void btAtendenteClick();
     void btmesa_clienteClick();
     void btmesa_clientedelClick();
+    // The note (historico) of the table, tab or pre-sale sale shown.
+    void SpeedButton7Click();
 
     // ---- tabs (body page 3, header page tab4_comanda)
     QScrollArea *SBComanda;

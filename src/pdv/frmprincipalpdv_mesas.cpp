@@ -142,6 +142,9 @@ void Tfrmprincipalpdv::criarMesas()
         cliente = BotaoCab(pai, ("btmesa_cliente" + s).constData(), QStringLiteral("Cliente"));
         clientedel = BotaoCab(pai, ("btmesa_clientedel" + s).constData(), QStringLiteral("x"));
         clientedel->setToolTip(QStringLiteral("Remover o cliente"));
+        auto *observacao = BotaoCab(pai, ("btobservacao" + s).constData(), QStringLiteral("Observação"));
+        h->addWidget(observacao);
+        Ligar(observacao, [this] { SpeedButton7Click(); });
         h->addWidget(atendente);
         h->addWidget(cliente);
         h->addWidget(clientedel);
@@ -419,6 +422,22 @@ void Tfrmprincipalpdv::btmesa_clientedelClick()
     if (venda->FieldByName(QStringLiteral("idpessoa")).AsInteger() <= 0)
         return;
     alterarVenda([&] { venda->FieldByName(QStringLiteral("idpessoa")).Clear(); });
+}
+
+void Tfrmprincipalpdv::SpeedButton7Click()
+{
+    TQuery *venda = dm_pdv->q_venda;
+    if (!venda->Active() || (venda->IsEmpty() && venda->State() != TDataSetState::dsInsert) || ALTERACAOBLOQUEADA())
+        return;
+    auto dlg = std::make_unique<Tfrmdlg_geral>(this);
+    dlg->pg_principal->setCurrentIndex(5);
+    dlg->lblcampolivre->setText(QStringLiteral("Informe a observação:"));
+    dlg->edtcampolivre->setText(venda->FieldByName(QStringLiteral("historico")).AsString());
+    if (TModalRunner::ShowModal(dlg.get()) != mrOk)
+        return;
+    const QString texto = dlg->edtcampolivre->text().trimmed();
+    dlg.reset();
+    alterarVenda([&] { venda->FieldByName(QStringLiteral("historico")).SetAsString(texto); });
 }
 
 // ---- reservations --------------------------------------------------------------------------

@@ -10,7 +10,7 @@ QPushButton *NovoLadrilho(QScrollArea *area, const QStringList &linhas, const QC
     auto *b = new QPushButton(linhas.join(QLatin1Char('\n')), area->widget());
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
-    QString estilo = QStringLiteral("QPushButton { text-align: left; padding: 6px; font-weight: bold; border: 1px solid #606060;");
+    QString estilo = QStringLiteral("QPushButton { text-align: left; padding: 6px; font-size: 11px; font-weight: bold; border: 1px solid #606060;");
     if (fundo.isValid())
         estilo += QStringLiteral(" background: %1;").arg(fundo.name());
     if (texto.isValid())

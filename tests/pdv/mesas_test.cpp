@@ -11,6 +11,7 @@
 #include "platform/field.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <chrono>
@@ -311,6 +312,16 @@ TEST_F(MesasTest, AttendantAndClientOfTheTable)
     }
     tela->btmesa_clientedel->click();
     EXPECT_EQ(sql(QStringLiteral("SELECT idpessoa IS NULL FROM movimento WHERE idmovimento = %1").arg(mesa)), "1");
+
+    answerer->OnModal([](QWidget *w) {
+        auto *dlg = dynamic_cast<Tfrmdlg_geral *>(w);
+        EXPECT_EQ(dlg->pg_principal->currentIndex(), 5);
+        EXPECT_EQ(dlg->lblcampolivre->text(), QStringLiteral("Informe a observação:"));
+        dlg->edtcampolivre->setText(QStringLiteral("  SEM CEBOLA "));
+        return int(mrOk);
+    });
+    tela->SpeedButton7Click();
+    EXPECT_EQ(sql(QStringLiteral("SELECT historico FROM movimento WHERE idmovimento = %1").arg(mesa)), "SEM CEBOLA");
 }
 
 TEST_F(MesasTest, ReservationsOfATable)

@@ -50,13 +50,14 @@ void Cinza(QLineEdit *e, bool somenteLeitura)
 TPaginaReservaMesa::TPaginaReservaMesa(Tfrmdlgpdv_geral *dialogo)
     : TPaginaPdvGeral(dialogo)
 {
+    setMinimumSize(720, 440);
     auto *v = new QVBoxLayout(this);
     dbgmov2 = new TDBGrid(this);
     dbgmov2->setObjectName(QStringLiteral("dbgmov2"));
     dbgmov2->SetReadOnly(true);
     dbgmov2->SetAutoSort(false);
     dbgmov2->SetDataSource(dm_pdv->ds_mesa_reserva);
-    TDBGridColumn encerrar = Coluna("encerrar", "");
+    TDBGridColumn encerrar = Coluna("encerrar", " ");
     encerrar.Alignment = Qt::AlignCenter;
     encerrar.Width = 80;
     dbgmov2->SetColumns({encerrar, Coluna("nomefantasia", "Cliente"), Coluna("telefone1", "Telefone"), Coluna("dthora", "Data Hora"),
