@@ -90,6 +90,7 @@ public:
     QCheckBox *cbCortarPapel;
     QPushButton *btTestarPosPrinter;
     QPushButton *btProcuraImpressoras;
+    QPushButton *btSerial;
     QPlainTextEdit *mImpressao;
     QCheckBox *cbEnviarImpressora;
     // Proxy page
@@ -144,6 +145,8 @@ public:
     void btTestarPosPrinterClick();
     void ADICIONARLINHAIMPRESSAO(const QString &texto);
     void btProcuraImpressorasClick();
+    // The serial parameters of the printer's port (a dialog of their own).
+    void btSerialClick();
     void btnativarbalancaClick();
     void btntestabalancaClick();
     void QzBAL1LePeso(double peso, const QString &resposta);

@@ -389,6 +389,8 @@ QWidget *TfrmConfiguracao::paginaImpressora()
     auto *h = new QHBoxLayout;
     h->addWidget(cbxPorta, 1);
     h->addWidget(btProcuraImpressoras);
+    btSerial = nomear(new QPushButton(QStringLiteral("Serial..."), p), "btSerial");
+    h->addWidget(btSerial);
     f->addRow(QStringLiteral("Porta"), h);
     cbxPagCodigo = combo(p, "cbxPagCodigo");
     f->addRow(QStringLiteral("Pag.Codigo"), cbxPagCodigo);
@@ -411,6 +413,7 @@ QWidget *TfrmConfiguracao::paginaImpressora()
     mImpressao = nomear(new QPlainTextEdit(p), "mImpressao");
     f->addRow(QStringLiteral("Saída:"), mImpressao);
     connect(btProcuraImpressoras, &QPushButton::clicked, this, [this] { btProcuraImpressorasClick(); });
+    connect(btSerial, &QPushButton::clicked, this, [this] { btSerialClick(); });
     connect(btTestarPosPrinter, &QPushButton::clicked, this, [this] { btTestarPosPrinterClick(); });
     return p;
 }

@@ -1,6 +1,7 @@
 // Device and service tests of the settings screen: receipt printer, printer ports, scale, TEF
 // administration, e-mail and the tax authority's service status.
 #include "config/frmconfiguracao.h"
+#include "config/frmparametrosserial.h"
 
 #include "cadastros/dm_cadastro.h"
 #include "core/dm_controle.h"
@@ -79,6 +80,19 @@ void TfrmConfiguracao::ADICIONARLINHAIMPRESSAO(const QString &texto)
     } catch (const std::exception &e) {
         ShowMessage(QString::fromUtf8(e.what()));
     }
+}
+
+void TfrmConfiguracao::btSerialClick()
+{
+    TQzPosDevice &dispositivo = dm_fiscal->QzPosPrinter1.Device();
+    TfrmParametrosSerial dlg(this);
+    QStringList portas;
+    for (int i = 0; i < cbxPorta->count(); ++i)
+        portas << cbxPorta->itemText(i);
+    dlg.Carregar(portas, cbxPorta->currentText(), dispositivo);
+    if (TModalRunner::ShowModal(&dlg) != mrOk)
+        return;
+    cbxPorta->setCurrentText(dlg.Aplicar(dispositivo));
 }
 
 void TfrmConfiguracao::btProcuraImpressorasClick()
