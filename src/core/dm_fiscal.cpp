@@ -62,6 +62,7 @@ Tdm_fiscal::Tdm_fiscal(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("dm_fiscal"));
     QzMail1.Attempts = 3;
     QzMail1.DefaultCharset = QStringLiteral("UTF-8");
+    QzNFe1.SETMAIL(&QzMail1DFe);
     QzPosPrinter1.Modelo = ppEscPosEpson;
     QzPosPrinter1.EspacoEntreLinhas = 30;
     QzPosPrinter1.LinhasEntreCupons = 5;
@@ -88,6 +89,7 @@ Tdm_fiscal::Tdm_fiscal(QObject *parent) : QObject(parent)
 
 Tdm_fiscal::~Tdm_fiscal()
 {
+    QzNFe1.SETMAIL(nullptr);
     if (dm_fiscal == this)
         dm_fiscal = nullptr;
 }

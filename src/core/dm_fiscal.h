@@ -4,6 +4,7 @@
 // (fill, number, sign, send or issue offline, record in the sale, re-send, print). It lives in
 // the core because it reads the session and the database; the fiscal stack itself has neither.
 #include "core/emissaonfce.h"
+#include "core/qzmaildfe.h"
 #include "dfe/componente/qznfe.h"
 #include "platform/posprinter/qzposprinter.h"
 #include "platform/qzmail.h"
@@ -25,6 +26,8 @@ public:
 
     TQzNFe QzNFe1;
     TQzMail QzMail1;
+    // QzMail1 as the fiscal component's mail link.
+    TQzMailDFe QzMail1DFe{QzMail1};
     TQzPosPrinter QzPosPrinter1;
     // The receipt printers of the DANFE module; they register here when that module is part of
     // the program (not owned).

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
 #include <QUuid>
@@ -47,13 +48,18 @@ QByteArray palavraCodificada(const QString &s)
     return "=?UTF-8?B?" + t.toUtf8().toBase64() + "?=";
 }
 
+QByteArray entreAspas(const QByteArray &s)
+{
+    return "\"" + QByteArray(s).replace('\\', "\\\\").replace('"', "\\\"") + "\"";
+}
+
 QByteArray cabecalhoEndereco(const QString &address, const QString &name)
 {
     if (name.isEmpty())
         return "<" + address.toLatin1() + ">";
     QByteArray n = palavraCodificada(name);
     if (!n.startsWith("=?"))
-        n = "\"" + QByteArray(n).replace('\\', "\\\\").replace('"', "\\\"") + "\"";
+        n = entreAspas(n);
     return n + " <" + address.toLatin1() + ">";
 }
 
@@ -64,6 +70,16 @@ QByteArray base64Linhas(const QByteArray &dados)
     for (int i = 0; i < b.size(); i += 76)
         r += b.mid(i, 76) + "\r\n";
     return r;
+}
+
+QByteArray tipoDoAnexo(const QString &nome)
+{
+    const QString n = nome.toLower();
+    if (n.endsWith(QLatin1String(".xml")))
+        return "application/xml";
+    if (n.endsWith(QLatin1String(".pdf")))
+        return "application/pdf";
+    return "application/octet-stream";
 }
 
 struct Leitor {
@@ -119,6 +135,16 @@ void TQzMail::Clear()
     Body.clear();
     AltBody.clear();
     IsHTML = false;
+    m_anexos.clear();
+}
+
+void TQzMail::ClearAttachments() { m_anexos.clear(); }
+
+void TQzMail::AddAttachment(const QByteArray &data, const QString &name) { m_anexos.append({name, QString(), data}); }
+
+void TQzMail::AddAttachmentFile(const QString &fileName)
+{
+    m_anexos.append({QFileInfo(fileName).fileName(), fileName, QByteArray()});
 }
 
 void TQzMail::AddAddress(const QString &address, const QString &name)
@@ -173,15 +199,38 @@ QByteArray TQzMail::BuildMessage() const
                + "\r\nContent-Transfer-Encoding: base64\r\n\r\n"
                + base64Linhas(linhas.join(QStringLiteral("\r\n")).toUtf8());
     };
+    auto novaFronteira = [] { return "=_qz_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1(); };
+    QByteArray texto;
     if (IsHTML && !AltBody.isEmpty()) {
-        const QByteArray fronteira = "=_qz_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-        m += "Content-Type: multipart/alternative; boundary=\"" + fronteira + "\"\r\n\r\n";
-        m += "--" + fronteira + "\r\n" + parte("text/plain", AltBody);
-        m += "--" + fronteira + "\r\n" + parte("text/html", Body);
-        m += "--" + fronteira + "--\r\n";
+        const QByteArray fronteira = novaFronteira();
+        texto += "Content-Type: multipart/alternative; boundary=\"" + fronteira + "\"\r\n\r\n";
+        texto += "--" + fronteira + "\r\n" + parte("text/plain", AltBody);
+        texto += "--" + fronteira + "\r\n" + parte("text/html", Body);
+        texto += "--" + fronteira + "--\r\n";
     } else {
-        m += parte(IsHTML ? "text/html" : "text/plain", Body);
+        texto += parte(IsHTML ? "text/html" : "text/plain", Body);
     }
+    if (m_anexos.isEmpty())
+        return m + texto;
+
+    const QByteArray fronteira = novaFronteira();
+    m += "Content-Type: multipart/mixed; boundary=\"" + fronteira + "\"\r\n\r\n";
+    m += "--" + fronteira + "\r\n" + texto;
+    for (const Anexo &a : m_anexos) {
+        QByteArray dados = a.dados;
+        if (!a.arquivo.isEmpty()) {
+            QFile f(a.arquivo);
+            if (!f.open(QIODevice::ReadOnly))
+                throw EQzMail(QStringLiteral("Anexo não encontrado: ") + umaLinha(a.arquivo));
+            dados = f.readAll();
+        }
+        const QByteArray nomeCitado = entreAspas(palavraCodificada(a.nome.isEmpty() ? QStringLiteral("anexo") : a.nome));
+        m += "--" + fronteira + "\r\n";
+        m += "Content-Type: " + tipoDoAnexo(a.nome) + "; name=" + nomeCitado + "\r\n";
+        m += "Content-Disposition: attachment; filename=" + nomeCitado + "\r\n";
+        m += "Content-Transfer-Encoding: base64\r\n\r\n" + base64Linhas(dados);
+    }
+    m += "--" + fronteira + "--\r\n";
     return m;
 }
 

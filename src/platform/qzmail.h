@@ -42,12 +42,17 @@ public:
     QStringList Body;     // lines of the body
     QStringList AltBody;  // plain alternative of an HTML body (empty: none)
 
-    // Empties the message (addressees, subject, bodies); keeps sender and server.
+    // Empties the message (addressees, subject, bodies, attachments); keeps sender and server.
     void Clear();
     void AddAddress(const QString &address, const QString &name = QString());
     void AddCC(const QString &address, const QString &name = QString());
     void AddBCC(const QString &address);
     void AddReplyTo(const QString &address, const QString &name = QString());
+    // Attachments: data under a name, or a file read when the message is built (a file that
+    // cannot be read then raises EQzMail).
+    void ClearAttachments();
+    void AddAttachment(const QByteArray &data, const QString &name);
+    void AddAttachmentFile(const QString &fileName);
 
     // Builds the message and hands it to the server; raises EQzMail when it is not accepted.
     void Send();
@@ -60,6 +65,12 @@ private:
         QString address;
         QString name;
     };
+    struct Anexo {
+        QString nome;
+        QString arquivo; // read when the message is built; empty for data given
+        QByteArray dados;
+    };
     QList<Addr> m_to, m_cc, m_replyTo;
     QStringList m_bcc;
+    QList<Anexo> m_anexos;
 };

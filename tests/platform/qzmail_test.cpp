@@ -2,6 +2,9 @@
 #include "support/smtpsink.h"
 #include "support/testcerts.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,4 +163,52 @@ TEST(QzMail, SubjectCannotInjectHeaders)
     const QByteArray msg = m.BuildMessage();
     EXPECT_FALSE(msg.contains("\r\nBcc:"));
     EXPECT_FALSE(msg.contains("\r\nX-Evil:"));
+}
+
+TEST(QzMail, AttachmentsGoAfterTheBodyAndAMissingFileStopsTheSend)
+{
+    SmtpSink sink;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("DANFE São João.pdf"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 conteúdo");
+    f.close();
+
+    TQzMail m = configured(sink);
+    m.AddAttachment(QByteArray("sobrou de antes"), QStringLiteral("velho.txt"));
+    m.Clear(); // a new message starts without the attachments of the last one
+    m.AddAddress(QStringLiteral("ana@example.com"));
+    m.Subject = QStringLiteral("NFC-e");
+    m.IsHTML = true;
+    m.Body << QStringLiteral("<p>Segue a nota</p>");
+    m.AltBody << QStringLiteral("Segue a nota");
+    m.AddAttachment(QByteArray("<NFe/>"), QStringLiteral("123-nfe.xml"));
+    m.AddAttachmentFile(pdf);
+    m.Send();
+
+    const auto msgs = sink.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_TRUE(msgs[0].Header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/mixed")));
+    const auto parts = msgs[0].Parts();
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].contentType, QStringLiteral("text/plain"));
+    EXPECT_EQ(QString::fromUtf8(parts[0].content), QStringLiteral("Segue a nota"));
+    EXPECT_EQ(parts[1].contentType, QStringLiteral("text/html"));
+    EXPECT_EQ(parts[2].contentType, QStringLiteral("application/xml"));
+    EXPECT_EQ(parts[2].fileName, QStringLiteral("123-nfe.xml"));
+    EXPECT_EQ(parts[2].content, QByteArray("<NFe/>"));
+    EXPECT_EQ(parts[3].contentType, QStringLiteral("application/pdf"));
+    EXPECT_EQ(parts[3].fileName, QStringLiteral("DANFE São João.pdf"));
+    EXPECT_EQ(parts[3].content, QByteArray("%PDF-1.4 conteúdo"));
+
+    m.ClearAttachments();
+    m.AddAttachmentFile(dir.filePath(QStringLiteral("nao-existe.pdf")));
+    try {
+        m.Send();
+        FAIL() << "sent";
+    } catch (const EQzMail &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Anexo não encontrado: ") + dir.filePath(QStringLiteral("nao-existe.pdf")));
+    }
+    EXPECT_EQ(sink.messages().size(), 1u);
 }

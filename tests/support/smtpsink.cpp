@@ -1,6 +1,8 @@
 #include "support/smtpsink.h"
 #include "support/testcerts.h"
 
+#include <QRegularExpression>
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -10,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -95,6 +98,47 @@ QString SmtpSink::Message::DecodedBody() const
     QByteArray body = data.mid(p + 4);
     body.replace("\r\n", "");
     return QString::fromUtf8(QByteArray::fromBase64(body));
+}
+
+std::vector<SmtpSink::Message::Part> SmtpSink::Message::Parts() const
+{
+    std::vector<Part> parts;
+    static const QRegularExpression boundaryRe(QStringLiteral("boundary=\"([^\"]+)\""));
+    static const QRegularExpression fileRe(QStringLiteral("filename=\"([^\"]*)\""));
+    const QString text = QString::fromLatin1(data);
+    for (auto it = boundaryRe.globalMatch(text); it.hasNext();) {
+        const QByteArray marker = "--" + it.next().captured(1).toLatin1();
+        qsizetype at = data.indexOf(marker);
+        while (at >= 0) {
+            const qsizetype start = at + marker.size();
+            if (data.mid(start, 2) == "--")
+                break;
+            const qsizetype next = data.indexOf(marker, start);
+            const QByteArray chunk = data.mid(start, next < 0 ? -1 : next - start).trimmed();
+            at = next;
+            const qsizetype sep = chunk.indexOf("\r\n\r\n");
+            const QString headers = QString::fromLatin1(chunk.left(sep));
+            if (headers.contains(QLatin1String("multipart/"), Qt::CaseInsensitive))
+                continue;
+            Part p;
+            p.offset = start;
+            const qsizetype ct = headers.indexOf(QLatin1String("Content-Type:"), 0, Qt::CaseInsensitive);
+            if (ct >= 0)
+                p.contentType = headers.mid(ct + 13).section(QLatin1Char(';'), 0, 0).section(QLatin1Char('\r'), 0, 0).trimmed();
+            const auto f = fileRe.match(headers);
+            if (f.hasMatch()) {
+                p.fileName = f.captured(1);
+                if (p.fileName.startsWith(QLatin1String("=?UTF-8?B?")))
+                    p.fileName = QString::fromUtf8(QByteArray::fromBase64(p.fileName.mid(10, p.fileName.size() - 12).toLatin1()));
+            }
+            QByteArray body = sep < 0 ? QByteArray() : chunk.mid(sep + 4);
+            body.replace("\r\n", "");
+            p.content = QByteArray::fromBase64(body);
+            parts.push_back(p);
+        }
+    }
+    std::sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.offset < b.offset; });
+    return parts;
 }
 
 SmtpSink::SmtpSink()

@@ -21,6 +21,15 @@ public:
         bool tls = false; // the session was encrypted when the message was accepted
         QString Header(const QString &name) const;
         QString DecodedBody() const; // the single-part body, base64 decoded, as UTF-8
+        // The leaf parts of a multipart message: their headers and base64-decoded content.
+        struct Part {
+            QString contentType;
+            QString fileName; // of an attachment, else empty
+            QByteArray content;
+            qsizetype offset = 0; // where it starts in data
+        };
+        // In the order they stand in the message.
+        std::vector<Part> Parts() const;
     };
 
     SmtpSink();

@@ -72,6 +72,27 @@ void NotaFiscal::IMPRIMIR()
     danfe->IMPRIMIRDANFE(m_nfe.get());
 }
 
+void NotaFiscal::ENVIAREMAIL(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                             bool EnviaPDF, const QStringList &sCC, const QStringList &Anexos,
+                             const QStringList &sReplyTo)
+{
+    TQzNFe &qz = qzNFe();
+    if (!qz.Mail())
+        throw EQzNFeException(QStringLiteral("Componente QzMail não associado"));
+    QStringList anexos = Anexos;
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    GRAVARSTREAM(stream);
+    if (EnviaPDF) {
+        if (TQzDANFeLink *danfe = qz.DANFE()) {
+            danfe->IMPRIMIRDANFEPDF(m_nfe.get());
+            if (!danfe->ArquivoPDF().isEmpty())
+                anexos << danfe->ArquivoPDF();
+        }
+    }
+    qz.ENVIAREMAIL(sPara, sAssunto, sMensagem, sCC, anexos, &stream, NumID() + QStringLiteral("-nfe.xml"), sReplyTo);
+}
+
 TQzNFe &NotaFiscal::qzNFe() { return *m_owner->QzNFe(); }
 
 void NotaFiscal::SETXMLORIGINAL(const QString &AValue)

@@ -2,6 +2,7 @@
 // One document of the component's collection: its model with writer and reader, and the XML
 // texts it goes through (generated, signed, loaded, saved).
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -60,6 +61,10 @@ public:
     bool VALIDARCONCATCHAVE();
     // Prints this document through the component's DANFE.
     void IMPRIMIR();
+    // Mails the XML as NumID + "-nfe.xml", with the DANFE as PDF when asked and a DANFE is linked.
+    void ENVIAREMAIL(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
+                     bool EnviaPDF = true, const QStringList &sCC = {}, const QStringList &Anexos = {},
+                     const QStringList &sReplyTo = {});
 
 private:
     QString xmlNFe(); // the NFe element alone, in the NF-e namespace

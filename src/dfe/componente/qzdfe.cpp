@@ -1,12 +1,16 @@
 #include "dfe/componente/qzdfe.h"
 
+#include "dfe/componente/qzmaillink.h"
 #include "dfe/configuracoes/configuracoes.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 TQzDFe::TQzDFe() = default;
 TQzDFe::~TQzDFe() = default;
@@ -83,6 +87,55 @@ bool TQzDFe::GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, cons
     if (!erro.isEmpty())
         GERAREXCEPTION(QStringLiteral("Erro ao salvar.\r\n") + erro);
     return true;
+}
+
+namespace {
+
+// The plain alternative of an HTML line: tags dropped, the usual entities read.
+QString semMarcacao(const QString &linha)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString s = linha;
+    s.remove(tag);
+    s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    s.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return s;
+}
+
+} // namespace
+
+void TQzDFe::ENVIAREMAIL(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                         const QStringList &sCC, const QStringList &Anexos, QIODevice *StreamNFe,
+                         const QString &NomeArq, const QStringList &sReplyTo, const QStringList &sBCC)
+{
+    if (!m_mail) {
+        GERAREXCEPTION(QStringLiteral("Componente QzMail não associado"));
+        return; // the log handler took the failure
+    }
+    TQzMensagemDFe m;
+    m.Para = sPara;
+    m.Assunto = sAssunto;
+    m.Corpo = sMensagem;
+    for (const QString &linha : sMensagem)
+        m.CorpoTexto << semMarcacao(linha);
+    m.CC = sCC;
+    m.CCO = sBCC;
+    m.ResponderPara = sReplyTo;
+    m.Anexos = Anexos;
+    if (StreamNFe) {
+        if (!StreamNFe->isOpen())
+            StreamNFe->open(QIODevice::ReadOnly);
+        StreamNFe->seek(0);
+        m.DadosAnexo = StreamNFe->readAll();
+        m.NomeAnexo = NomeArq;
+    }
+    SETSTATUS(STNFEEMAIL);
+    const auto ocioso = qScopeGuard([this] { SETSTATUS(STIDLE); });
+    m_mail->ENVIAR(m);
 }
 
 void TQzDFe::SETSTATUS(TSTATUSQZNFE value)

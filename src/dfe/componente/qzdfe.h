@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 
+class QIODevice;
 class TConfiguracoes;
+class TQzMailLink;
 
 class TQzDFe : public TDonoConfiguracoes {
 public:
@@ -37,6 +39,17 @@ public:
     TSTATUSQZNFE Status() const { return m_status; }
     // Raises OnStatusChange only when the value really changes.
     void SETSTATUS(TSTATUSQZNFE value);
+
+    // The mail component used by ENVIAREMAIL (not owned); cleared by its owner when it goes.
+    TQzMailLink *Mail() const { return m_mail; }
+    void SETMAIL(TQzMailLink *AValue) { m_mail = AValue; }
+    // Mails the message (HTML lines, with the same text without markup as the plain body), the
+    // stream's content under NomeArq and the files; Status is stNFeEmail meanwhile. Raises
+    // "Componente QzMail não associado" without a mail component.
+    virtual void ENVIAREMAIL(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                             const QStringList &sCC = {}, const QStringList &Anexos = {},
+                             QIODevice *StreamNFe = nullptr, const QString &NomeArq = {},
+                             const QStringList &sReplyTo = {}, const QStringList &sBCC = {});
 
     // Name of the document model the component issues ("NFe", "NFCe"); empty in the base.
     QString GETNOMEMODELODFE() override;
@@ -81,6 +94,7 @@ protected:
 private:
     TDFeSSL m_ssl;
     TSTATUSQZNFE m_status = STIDLE;
+    TQzMailLink *m_mail = nullptr;
     std::unique_ptr<TConfiguracoes> m_configuracoes;
     QStringList m_listaSchemas;
     QString m_pathSchemas;

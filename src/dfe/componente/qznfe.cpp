@@ -1,7 +1,6 @@
 #include "dfe/componente/qznfe.h"
 
 #include "dfe/componente/notafiscal.h"
-#include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
 #include "dfe/componente/qzdanfelink.h"
 #include "dfe/configuracoes/configuracoesnfe.h"
@@ -16,9 +15,11 @@
 #include "nfe/comum/auxiliar.h"
 #include "nfe/comum/eqzdfeexception.h"
 #include "nfe/mensagens/eventonfe.h"
+#include "nfe/xml/gerador.h"
 #include "nfe/mensagens/inutnfe.h"
 #include "nfe/modelo/nfe.h"
 
+#include <QBuffer>
 #include <QDir>
 
 TQzNFe::TQzNFe()
@@ -62,6 +63,23 @@ void TQzNFe::IMPRIMIREVENTO() { danfeObrigatorio().IMPRIMIREVENTO(); }
 void TQzNFe::IMPRIMIREVENTOPDF() { danfeObrigatorio().IMPRIMIREVENTOPDF(); }
 
 void TQzNFe::IMPRIMIRINUTILIZACAO() { danfeObrigatorio().IMPRIMIRINUTILIZACAO(); }
+
+void TQzNFe::ENVIAREMAILEVENTO(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                               const QStringList &sCC, const QStringList &Anexos, const QStringList &sReplyTo)
+{
+    TEventoNFe &evento = *m_eventoNFe;
+    if (evento.Gerador->ArquivoFormatoXML.isEmpty())
+        evento.GERARXML();
+    QBuffer stream;
+    stream.setData(evento.Gerador->ArquivoFormatoXML.toUtf8());
+    TQzDANFeLink &danfe = danfeObrigatorio();
+    danfe.IMPRIMIREVENTOPDF();
+    QStringList anexos = Anexos;
+    if (!danfe.ArquivoPDF().isEmpty())
+        anexos << danfe.ArquivoPDF();
+    const QString id = evento.Evento.Count() > 0 ? QzSoNumeros(evento.Evento.GETITEM(0)->InfEvento.Id) : QString();
+    ENVIAREMAIL(sPara, sAssunto, sMensagem, sCC, anexos, &stream, id + QStringLiteral("-procEventoNFe.xml"), sReplyTo);
+}
 
 std::unique_ptr<TConfiguracoes> TQzNFe::CREATECONFIGURACOES()
 {

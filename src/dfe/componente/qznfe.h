@@ -81,6 +81,11 @@ public:
     void IMPRIMIREVENTO();
     void IMPRIMIREVENTOPDF();
     void IMPRIMIRINUTILIZACAO();
+    // Mails the loaded event (generated first when it was not) as the digits of the first
+    // event's Id + "-procEventoNFe.xml", with its print as PDF.
+    void ENVIAREMAILEVENTO(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
+                           const QStringList &sCC = {}, const QStringList &Anexos = {},
+                           const QStringList &sReplyTo = {});
 
 protected:
     std::unique_ptr<TConfiguracoes> CREATECONFIGURACOES() override;
