@@ -99,6 +99,39 @@ TEST_F(JanelasTest, PurchaseInvoiceTypedSavedAndGenerated)
     EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM fin_lancamento WHERE idmovimento = %1").arg(id)), 0);
 }
 
+TEST_F(JanelasTest, StockCountTypedSavedAndClosed)
+{
+    Tfrmmovimento f;
+    f.Tag = 31;
+    f.show();
+    f.btNovo->click();
+    digitar(achar<TDBEdit>(&f, "edthistorico"), QStringLiteral("CONTAGEM"));
+    f.btitem_adicionar->click();
+    escolher(f.cmb_item, 11);
+    digitar(achar<TDBCurrencyEdit>(&f, "edtqtde_inventario"), QStringLiteral("38"));
+    f.btItemSalvar->click();
+    EXPECT_DOUBLE_EQ(f.Modulo()->q_movimento_produto->FieldByName(QStringLiteral("calcdiferenca")).AsFloat(), -2);
+    f.btSalvar->click();
+    EXPECT_TRUE(answerer->Last().startsWith(QStringLiteral("Gravado com sucesso!")));
+    f.btCancelar->click();
+    answerer->Answer(mrYes);
+    f.btaprovar->click();
+    EXPECT_EQ(answerer->Last(), QStringLiteral("Operação realizada com sucesso!"));
+    EXPECT_DOUBLE_EQ(saldo(1, 11), 38);
+    EXPECT_FALSE(f.btrejeitar->isEnabled()); // a closed count is not cancelled
+}
+
+TEST_F(JanelasTest, NewTransferNamesItsDepositsInTheHistory)
+{
+    Tfrmmovimento_transf f;
+    f.Tag = 52;
+    f.show();
+    f.btNovo->click();
+    escolher(achar<TDBLookupComboBox>(&f, "cmbdeposito2"), 2);
+    EXPECT_EQ(f.Principal()->FieldByName(QStringLiteral("historico")).AsString(),
+              QString::fromUtf8("TRANSF. DO DEPÓSITO DEPÓSITO PRINCIPAL P/ DEPÓSITO LOJA 2"));
+}
+
 TEST_F(JanelasTest, PreSalePickerReturnsOnlyAReleasedOrder)
 {
     db().exec(QStringLiteral("INSERT INTO movimento (idmovimento, iddocumento, idempresa, idstatusmovimento, dtemissao, dtvalidade) "

@@ -1,0 +1,210 @@
+// Items and installments of a stock document while it is edited (cached until the save).
+#include "movimentos/frmmovimentodocumento.h"
+
+#include "cadastros/dm_cadastro.h"
+#include "core/dm_global.h"
+#include "movimentos/dm_movimentacao_base.h"
+#include "movimentos/removeritem.h"
+#include "platform/dblookupcombobox.h"
+#include "platform/eabort.h"
+#include "platform/messageservice.h"
+#include "platform/query.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+using T = TDmMovimentacaoBase::TTipo;
+} // namespace
+
+void TFrmMovimentoDocumento::TOTITENS()
+{
+    if (m_dm->Tipo() != T::Inventario)
+        m_dm->CALCULATOTALNOTA();
+    AtualizarComandos();
+}
+
+double TFrmMovimentoDocumento::CALCFATURA()
+{
+    TQuery *p = m_dm->q_movimento_pagto;
+    if (!p || !p->Active())
+        return 0;
+    Currency soma;
+    const int i = p->FieldByName(QStringLiteral("valor")).Index();
+    for (int r = 0; r < p->RecordCount(); ++r)
+        soma += Currency::FromString(p->RowValue(r, i).toString());
+    return soma.ToDouble();
+}
+
+int TFrmMovimentoDocumento::CHECAPARCELA()
+{
+    TQuery *p = m_dm->q_movimento_pagto;
+    if (!p || !p->Active())
+        return 0;
+    for (p->First(); !p->Eof(); p->Next()) {
+        if (!p->FieldByName(QStringLiteral("dtpagamento")).IsNull() && p->FieldByName(QStringLiteral("idfin_formapagto")).IsNull())
+            return 1;
+        if (p->FieldByName(QStringLiteral("valor")).IsNull())
+            return 2;
+        if (p->FieldByName(QStringLiteral("dtvencimento")).IsNull())
+            return 3;
+    }
+    return 0;
+}
+
+void TFrmMovimentoDocumento::btitem_adicionarClick()
+{
+    TQuery *itens = m_dm->q_movimento_produto;
+    if (itens->Editing())
+        itens->Cancel();
+    itens->Append();
+    if (m_dm->Tipo() == T::Inventario) {
+        int maior = 0;
+        const int i = itens->FieldByName(QStringLiteral("item")).Index();
+        for (int r = 0; r < itens->RecordCount(); ++r)
+            maior = qMax(maior, itens->RowValue(r, i).toInt());
+        itens->FieldByName(QStringLiteral("item")).SetAsInteger(maior + 1);
+        itens->FieldByName(QStringLiteral("idmovimento")).SetAsInteger(0);
+    }
+    EditorItens(true);
+    if (cmb_item)
+        cmb_item->setFocus();
+}
+
+void TFrmMovimentoDocumento::btitem_editarClick()
+{
+    TQuery *itens = m_dm->q_movimento_produto;
+    if (!itens->Active() || itens->IsEmpty())
+        return;
+    itens->Edit();
+    EditorItens(true);
+    if (m_itemQtde)
+        m_itemQtde->setFocus();
+}
+
+void TFrmMovimentoDocumento::btItemSalvarClick()
+{
+    TQuery *itens = m_dm->q_movimento_produto;
+    if (!itens->Editing())
+        return;
+    itens->UpdateRecord();
+    const T tipo = m_dm->Tipo();
+    if (itens->FieldByName(QStringLiteral("idproduto")).IsNull())
+        Abortar(QStringLiteral("Informe o produto!"), nullptr, cmb_item);
+    // the product's own unit and what the lists show of it
+    const int produto = itens->FieldByName(QStringLiteral("idproduto")).AsInteger();
+    if (itens->FieldByName(QStringLiteral("idest_unidade_prod")).IsNull() || tipo == T::Inventario) {
+        const QVariantHash p{{QStringLiteral("id"), produto}};
+        const QString unidade = dm_global->GETCAMPOTABELA(QStringLiteral("idest_unidade"), QStringLiteral("produto"),
+                                                          QStringLiteral("idproduto = :id"), p);
+        for (const char *c : {"idest_unidade_prod", "idest_unidade", "idest_unidade_inventario"})
+            if (itens->FieldByName(QString::fromLatin1(c)).IsNull())
+                itens->FieldByName(QString::fromLatin1(c)).SetAsInteger(unidade.toInt());
+        const QVariantHash u{{QStringLiteral("id"), unidade.toInt()}};
+        const QString sigla = dm_global->GETCAMPOTABELA(QStringLiteral("sigla_unidade"), QStringLiteral("est_unidade"),
+                                                        QStringLiteral("idest_unidade = :id"), u);
+        itens->FieldByName(QStringLiteral("sigla_unidade_prod")).SetAsString(sigla);
+    }
+    itens->FieldByName(QStringLiteral("descricao_curta"))
+        .SetAsString(dm_global->GETCAMPOTABELA(QStringLiteral("descricao_curta"), QStringLiteral("produto"),
+                                               QStringLiteral("idproduto = :id"), {{QStringLiteral("id"), produto}}));
+    if (tipo == T::Devolucao) {
+        // never more than the sale left to return
+        const Currency qtde = itens->FieldByName(QStringLiteral("qtde")).AsMoney();
+        if (qtde > itens->FieldByName(QStringLiteral("qtdeant")).AsMoney() || qtde < Currency())
+            Abortar(QStringLiteral("A quantidade informada não pode ser maior que a dsiponível!"), nullptr, m_itemQtde);
+    } else if (tipo != T::Inventario) {
+        if (itens->FieldByName(QStringLiteral("qtde")).AsFloat() <= 0)
+            Abortar(QStringLiteral("Informe a quantidade!"), nullptr, m_itemQtde);
+        if (m_itemPreco && itens->FieldByName(QStringLiteral("preco")).AsFloat() <= 0) {
+            if (tipo == T::NotaFiscal)
+                Abortar(QStringLiteral("Informe o preço!"), nullptr, m_itemPreco);
+            if (MessageYesNo(QStringLiteral("Inserir com o preço ZERO ?")) != mrYes) {
+                m_itemPreco->setFocus();
+                Abort();
+            }
+        }
+    } else if (tipo == T::Inventario) {
+        const QVariantHash p{{QStringLiteral("d"), Principal()->FieldByName(QStringLiteral("iddeposito")).Value()},
+                             {QStringLiteral("p"), produto}};
+        itens->FieldByName(QStringLiteral("saldoestoque_mov"))
+            .SetAsFloat(dm_global->GETCAMPOTABELANUMBER(QStringLiteral("saldoestoque"), QStringLiteral("produto_deposito"),
+                                                        QStringLiteral("iddeposito = :d and idproduto = :p"), p));
+        itens->FieldByName(QStringLiteral("preco"))
+            .SetAsFloat(dm_global->GETCAMPOTABELANUMBER(QStringLiteral("preco_custo"), QStringLiteral("produto"),
+                                                        QStringLiteral("idproduto = :p"), {{QStringLiteral("p"), produto}}));
+    }
+    itens->Post();
+    EditorItens(false);
+    TOTITENS();
+    btitem_adicionar->setFocus();
+}
+
+void TFrmMovimentoDocumento::btItemCancelarClick()
+{
+    if (m_dm->q_movimento_produto->Editing())
+        m_dm->q_movimento_produto->Cancel();
+    EditorItens(false);
+}
+
+void TFrmMovimentoDocumento::btremoverClick()
+{
+    if (!RemoverItemAtual(m_dm->q_movimento_produto))
+        return;
+    if (m_dm->Tipo() != T::Inventario && m_dm->Tipo() != T::Devolucao)
+        m_dm->RECONTAITEM();
+    TOTITENS();
+}
+
+void TFrmMovimentoDocumento::btgerarparcClick()
+{
+    TDataSet &cab = *Principal();
+    TQuery *p = m_dm->q_movimento_pagto;
+    const Currency total = cab.FieldByName(QStringLiteral("total")).AsMoney();
+    if (total <= Currency())
+        Abortar(QStringLiteral("O total final deve ser maior que zero!"), nullptr);
+    const QVariant forma = cmb_formapagto2->KeyValue();
+    const bool temForma = forma.isValid() && !forma.isNull() && !forma.toString().isEmpty();
+    auto linha = [&](const QVariant &valor, const QDate &vencimento, bool pago) {
+        p->Append();
+        p->FieldByName(QStringLiteral("valor")).SetValue(valor);
+        p->FieldByName(QStringLiteral("dtvencimento")).SetAsDate(vencimento);
+        p->FieldByName(QStringLiteral("formapagto")).SetAsString(temForma ? cmb_formapagto2->DisplayText() : QStringLiteral("Indefinido"));
+        if (temForma)
+            p->FieldByName(QStringLiteral("idfin_formapagto")).SetValue(forma);
+        if (pago)
+            p->FieldByName(QStringLiteral("dtpagamento")).SetAsDate(vencimento);
+        p->Post();
+    };
+    if (m_dm->Tipo() == T::Devolucao) {
+        const QString texto = edtvalorpagto->text().trimmed();
+        linha(texto.isEmpty() ? QVariant(total.ToDouble()) : QVariant(Currency::FromString(QString(texto).replace(QLatin1Char(','), QLatin1Char('.'))).ToDouble()),
+              edtprazo_dtinicio->date(), true);
+        return;
+    }
+    if (!p->IsEmpty()) {
+        if (MessageYesNo(QStringLiteral("Limpar parcelas ?")) != mrYes)
+            return;
+        while (!p->IsEmpty())
+            p->Delete();
+    }
+    const int n = edtprazo_parc->value();
+    QDate vencimento = edtprazo_dtinicio->date();
+    for (int i = 0; i < n; ++i) {
+        linha(total.ToDouble() / n, vencimento, false);
+        vencimento = vencimento.addDays(edtprazo_interv->value());
+    }
+    AtualizarComandos();
+}
+
+void TFrmMovimentoDocumento::btlimparparcClick()
+{
+    TQuery *p = m_dm->q_movimento_pagto;
+    if (MessageYesNo(QStringLiteral("Limpar parcelas ?")) != mrYes)
+        return;
+    while (!p->IsEmpty())
+        p->Delete();
+    AtualizarComandos();
+}
