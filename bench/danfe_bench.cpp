@@ -1,9 +1,11 @@
 // NFC-e receipt prints of a 50-item sale: composed in the receipt printer's tags and encoded to
 // ESC/POS bytes, beside writing the same text as plain bytes; and the 80 mm roll DANFE to PDF,
-// beside painting the same number of lines and a QR code straight onto a PDF.
+// beside painting the same number of lines and a QR code straight onto a PDF; the 120-item NF-e
+// DANFE in portrait to PDF, beside painting three pages of the same grid straight.
 #include "danfe/danfefixtures.h"
 #include "danfe/qznfedanfcefortes.h"
 #include "danfe/qznfedanfeescpos.h"
+#include "danfe/qznfedanferl.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
 #include "dfe/componente/qznfe.h"
@@ -108,9 +110,53 @@ void roll_pdf_reference(benchmark::State &st)
     }
 }
 
+
+void nfe_portrait_pdf(benchmark::State &st)
+{
+    TQzNFe qz;
+    TQzNFeDANFeRL danfe;
+    qz.SETDANFE(&danfe);
+    TNFe &nfe = qz.NotasFiscais().ADD().NFe();
+    PreencherNFeAutorizada(nfe, 120);
+    qint64 tamanho = 0;
+    for (auto _ : st) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        danfe.IMPRIMIRDANFEPDF(b);
+        tamanho = b.size();
+    }
+    st.counters["pdf_bytes"] = double(tamanho);
+}
+
+// Three A4 pages with 120 rows of fifteen cells each and their grid lines, painted straight.
+void nfe_portrait_pdf_reference(benchmark::State &st)
+{
+    for (auto _ : st) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        QPdfWriter w(&b);
+        w.setResolution(600);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&w);
+        for (int pg = 0; pg < 3; ++pg) {
+            if (pg > 0)
+                w.newPage();
+            for (int i = 0; i < 40; ++i) {
+                for (int c = 0; c < 15; ++c) {
+                    p.drawText(QPointF(100 + c * 300, 1000 + i * 100), QStringLiteral("1.020,00"));
+                    p.drawLine(QPointF(90 + c * 300, 920 + i * 100), QPointF(90 + c * 300, 1020 + i * 100));
+                }
+                p.drawLine(QPointF(90, 1020 + i * 100), QPointF(4590, 1020 + i * 100));
+            }
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(escpos_receipt)->Name("NFC-e receipt to ESC/POS bytes, 50 items")->Unit(benchmark::kMillisecond);
 BENCHMARK(escpos_receipt_reference)->Name("NFC-e receipt to ESC/POS bytes, 50 items/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(roll_pdf)->Name("NFC-e roll DANFE to PDF, 50 items")->Unit(benchmark::kMillisecond);
 BENCHMARK(roll_pdf_reference)->Name("NFC-e roll DANFE to PDF, 50 items/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(nfe_portrait_pdf)->Name("NF-e DANFE portrait to PDF, 120 items")->Unit(benchmark::kMillisecond);
+BENCHMARK(nfe_portrait_pdf_reference)->Name("NF-e DANFE portrait to PDF, 120 items/reference")->Unit(benchmark::kMillisecond);

@@ -1,6 +1,10 @@
 #include "danfe/desenhodanfe.h"
 
 #include "danfe/qzdfereport.h"
+#include "danfe/qznfedanferl.h"
+#include "dfe/componente/qznfe.h"
+#include "nfe/comum/datetime.h"
+#include "nfe/modelo/nfe.h"
 #include "nfe/comum/dfeutil.h"
 #include "platform/base/currency.h"
 #include "platform/qzutil.h"
@@ -65,4 +69,141 @@ void AplicarMargens(TCodedReport &ARelatorio, const TQzDFeReport &AComponente)
     ARelatorio.MarginRight = AComponente.MargemDireita;
     ARelatorio.MarginTop = AComponente.MargemSuperior;
     ARelatorio.MarginBottom = AComponente.MargemInferior;
+}
+
+namespace {
+
+QString dataHoraSit(TDateTime v)
+{
+    return v == 0 ? QString() : FormatDateTimeBr(DateTimeToQDateTime(v));
+}
+
+} // namespace
+
+TSituacaoNFe SituacaoNFe(TNFe &ANFe, TQzNFeDANFeRL &ADANFe, bool AMarcaNaoEnviada)
+{
+    TSituacaoNFe s;
+    TNFe &n = ANFe;
+    s.marcaHomologacao = n.Ide->tpAmb == taHomologacao ? QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL") : QString();
+    // The first matching case applies.
+    const int cStat = n.procNFe->cStat;
+    bool protocolo = true;
+    if (ADANFe.NFeCancelada) {
+        s.status = s.canceladaDenegada = QStringLiteral("NF-e CANCELADA");
+    } else if (cStat == 100) {
+    } else if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155) {
+        s.status = s.canceladaDenegada = QStringLiteral("NF-e CANCELADA");
+    } else if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
+        s.status = s.canceladaDenegada = QStringLiteral("NF-e DENEGADA");
+    } else if (cStat > 0) {
+        s.status = n.procNFe->xMotivo;
+        protocolo = false;
+    } else if (n.Ide->tpEmis == teNormal || n.Ide->tpEmis == teSCAN) {
+        s.status = QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ");
+        protocolo = false;
+        if (AMarcaNaoEnviada)
+            s.marcaHomologacao = QStringLiteral("NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL");
+    }
+
+    s.protocoloLegenda = QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
+    if (n.Ide->tpEmis != teNormal)
+        s.avisoContingencia = QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos");
+    switch (n.Ide->tpEmis) {
+    case teNormal:
+    case teSCAN:
+    case teSVCAN:
+    case teSVCRS:
+    case teSVCSP:
+        s.consulta = cStat > 0;
+        s.protocoloValor = !ADANFe.ProtocoloNFe.isEmpty() ? ADANFe.ProtocoloNFe
+                                                          : n.procNFe->nProt + u' ' + dataHoraSit(n.procNFe->dhRecbto);
+        break;
+    case teContingencia:
+    case teFSDA:
+        s.protocoloLegenda = QStringLiteral("DADOS DA NF-E");
+        if (ADANFe.QzNFe())
+            s.codigoContingencia = ADANFe.QzNFe()->GERARCHAVECONTINGENCIA(n);
+        s.protocoloValor = FORMATARCHAVEACESSO(s.codigoContingencia);
+        break;
+    case teDPEC:
+        s.consulta = true;
+        if (!n.procNFe->nProt.isEmpty()) {
+            s.avisoContingencia.clear();
+            s.protocoloValor = n.procNFe->nProt + u' ' + dataHoraSit(n.procNFe->dhRecbto);
+        } else {
+            s.avisoContingencia = QStringLiteral("DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil");
+            s.protocoloLegenda = QStringLiteral("NÚMERO DE REGISTRO DO EPEC");
+            s.protocoloValor = ADANFe.ProtocoloNFe;
+        }
+        break;
+    case teOffLine:
+        break;
+    }
+    if (!protocolo) {
+        s.protocoloLegenda.clear();
+        s.protocoloValor.clear();
+    }
+    if (n.Ide->dhCont > 0 && !n.Ide->xJust.isEmpty())
+        s.entradaContingencia = QStringLiteral("Data / Hora da entrada em contingência: ") + dataHoraSit(n.Ide->dhCont)
+                                + QStringLiteral(" Motivo contingência: ") + n.Ide->xJust;
+    return s;
+}
+
+void CortarDadosAdicionais(const QString &ATexto, const QFont &AFonte, double ALargura, double AAltura, QString *APrincipal,
+                           QString *AContinuacao)
+{
+    *APrincipal = ATexto;
+    AContinuacao->clear();
+    const double lh = BandLineHeight(AFonte);
+    const int cabem = qMax(0, int((AAltura - 2 * TCodedBand::TextPad()) / lh));
+    const QVector<TBandLine> linhas = BandWrap(ATexto, AFonte, ALargura - 2 * TCodedBand::TextPad());
+    if (linhas.size() <= cabem)
+        return;
+    const int limite = cabem > 0 ? linhas[cabem - 1].end : 0;
+    int p = -1;
+    for (int i = qMin(limite, int(ATexto.size()) - 1); i >= 0; --i) {
+        const QChar c = ATexto.at(i);
+        if (c == u' ' || c == u'\r' || c == u'\n') {
+            p = i;
+            break;
+        }
+    }
+    if (p < 0) {
+        APrincipal->clear();
+        *AContinuacao = ATexto;
+        return;
+    }
+    *APrincipal = ATexto.left(p);
+    while (APrincipal->endsWith(u'\r'))
+        APrincipal->chop(1);
+    *AContinuacao = ATexto.mid(p + 1);
+    while (AContinuacao->startsWith(u'\n') || AContinuacao->startsWith(u'\r'))
+        AContinuacao->remove(0, 1);
+}
+
+TFaturaDANFe FaturaDANFe(TNFe &ANFe, bool AExibeCampoFatura, const QString &ATextoV4, const QString &ATextoAVista)
+{
+    TFaturaDANFe f;
+    if (!AExibeCampoFatura)
+        return f;
+    f.temFatura = !ANFe.Cobr->Fat->nFat.isEmpty();
+    if (ANFe.infNFe->GETVERSAO() >= 4.0) {
+        if (!f.temFatura)
+            return f;
+        f.legenda.clear();
+        f.pagamento = ATextoV4;
+    } else {
+        switch (ANFe.Ide->indPag) {
+        case IPVISTA: f.pagamento = ATextoAVista; break;
+        case IPPRAZO: f.pagamento = QStringLiteral("PAGAMENTO A PRAZO"); break;
+        case IPOUTRAS:
+            if (!f.temFatura)
+                return f;
+            f.pagamento = QStringLiteral("OUTROS");
+            break;
+        default: break;
+        }
+    }
+    f.imprime = true;
+    return f;
 }

@@ -10,6 +10,7 @@
 
 class TNFe;
 class TQzDFeReport;
+class TQzNFeDANFeRL;
 
 // The component's margins on the report's page.
 void AplicarMargens(TCodedReport &ARelatorio, const TQzDFeReport &AComponente);
@@ -49,3 +50,33 @@ QString Dinheiro(const class Currency &AValor);
 QString NumeroNF(int ANumero);
 // Street, number (unless "0") and complement, as the recipient and issuer boxes join them.
 QString EnderecoCurto(const QString &xLgr, const QString &nro, const QString &xCpl, const QString &sepCpl = QStringLiteral(" "));
+
+
+// What the status of a note puts on an NF-e DANFE: the status text of the key box, the grey
+// bar of a cancelled or denied note, the protocol caption and value, the consultation lines,
+// the contingency data and notice, and the test-environment mark.
+struct TSituacaoNFe {
+    QString status;
+    QString canceladaDenegada;
+    QString protocoloLegenda, protocoloValor;
+    bool consulta = false;
+    QString codigoContingencia;
+    QString avisoContingencia, entradaContingencia;
+    QString marcaHomologacao;
+};
+// AMarcaNaoEnviada: a note never sent gets the "not registered" mark (portrait only).
+TSituacaoNFe SituacaoNFe(TNFe &ANFe, TQzNFeDANFeRL &ADANFe, bool AMarcaNaoEnviada);
+// Cuts the additional information at the last blank or line break that leaves whole lines in
+// the box; the rest continues. A text that fits stays whole.
+void CortarDadosAdicionais(const QString &ATexto, const QFont &AFonte, double ALargura, double AAltura, QString *APrincipal,
+                           QString *AContinuacao);
+
+// The invoice box: whether it prints, and the caption and text of its first cell by the note's
+// layout version (the invoice data from 4.00 on, the payment indicator before).
+struct TFaturaDANFe {
+    bool imprime = false;
+    bool temFatura = false;
+    QString legenda = QStringLiteral("PAGAMENTO");
+    QString pagamento;
+};
+TFaturaDANFe FaturaDANFe(TNFe &ANFe, bool AExibeCampoFatura, const QString &ATextoV4, const QString &ATextoAVista);

@@ -23,11 +23,6 @@ QString dataBr(TDateTime v)
     return v == 0 ? QString() : FormatDateBr(DateTimeToQDateTime(v));
 }
 
-QString dataHoraBr(TDateTime v)
-{
-    return v == 0 ? QString() : FormatDateTimeBr(DateTimeToQDateTime(v));
-}
-
 } // namespace
 
 TFontesCelula TfrlDANFeRLRetrato::celulas() const
@@ -89,27 +84,10 @@ void TfrlDANFeRLRetrato::INICIALIZARDADOS()
         m_linhaRecibo = 25;
     }
 
-    m_marcaHomologacao = n.Ide->tpAmb == taHomologacao ? QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL") : QString();
-
-    // Status of the note: the first matching case applies.
-    const int cStat = n.procNFe->cStat;
-    bool protocolo = true;
-    m_status.clear();
-    if (d.NFeCancelada) {
-        m_status = m_textoCanceladaDenegada = QStringLiteral("NF-e CANCELADA");
-    } else if (cStat == 100) {
-    } else if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155) {
-        m_status = m_textoCanceladaDenegada = QStringLiteral("NF-e CANCELADA");
-    } else if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
-        m_status = m_textoCanceladaDenegada = QStringLiteral("NF-e DENEGADA");
-    } else if (cStat > 0) {
-        m_status = n.procNFe->xMotivo;
-        protocolo = false;
-    } else if (n.Ide->tpEmis == teNormal || n.Ide->tpEmis == teSCAN) {
-        m_status = QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ");
-        protocolo = false;
-        m_marcaHomologacao = QStringLiteral("NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL");
-    }
+    const TSituacaoNFe sit = SituacaoNFe(n, d, true);
+    m_status = sit.status;
+    m_textoCanceladaDenegada = sit.canceladaDenegada;
+    m_marcaHomologacao = sit.marcaHomologacao;
 
     CONTROLAEXIBICAOCOLUNADESCONTO();
 
@@ -117,10 +95,6 @@ void TfrlDANFeRLRetrato::INICIALIZARDADOS()
     APLICARPARAMETROS();
     DEFINIRDADOSADICIONAIS();
     DEFINIRCABECALHO();
-    if (!protocolo) {
-        m_protocoloLegenda.clear();
-        m_protocoloValor.clear();
-    }
     DEFINIREMITENTE();
     DEFINIRDESTINATARIO();
     DEFINIRIMPOSTO();
@@ -179,50 +153,13 @@ void TfrlDANFeRLRetrato::DEFINIRCABECALHO()
     if (hora != 0 && t != QTime(0, 0))
         m_horaSaida = t.toString(QStringLiteral("hh:mm:ss"));
 
-    m_protocoloLegenda = QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
-    m_protocoloValor.clear();
-    m_consulta = false;
-    m_codigoContingencia.clear();
-    m_avisoContingencia.clear();
-    m_entradaContingencia.clear();
-    if (n.Ide->tpEmis != teNormal)
-        m_avisoContingencia = QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos");
-    const QString protocoloNormal = !d.ProtocoloNFe.isEmpty()
-                                        ? d.ProtocoloNFe
-                                        : n.procNFe->nProt + u' ' + dataHoraBr(n.procNFe->dhRecbto);
-    switch (n.Ide->tpEmis) {
-    case teNormal:
-    case teSCAN:
-    case teSVCAN:
-    case teSVCRS:
-    case teSVCSP:
-        m_consulta = n.procNFe->cStat > 0;
-        m_protocoloValor = protocoloNormal;
-        break;
-    case teContingencia:
-    case teFSDA:
-        m_protocoloLegenda = QStringLiteral("DADOS DA NF-E");
-        if (d.QzNFe())
-            m_codigoContingencia = d.QzNFe()->GERARCHAVECONTINGENCIA(n);
-        m_protocoloValor = FORMATARCHAVEACESSO(m_codigoContingencia);
-        break;
-    case teDPEC:
-        m_consulta = true;
-        if (!n.procNFe->nProt.isEmpty()) {
-            m_avisoContingencia.clear();
-            m_protocoloValor = n.procNFe->nProt + u' ' + dataHoraBr(n.procNFe->dhRecbto);
-        } else {
-            m_avisoContingencia = QStringLiteral("DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil");
-            m_protocoloLegenda = QStringLiteral("NÚMERO DE REGISTRO DO EPEC");
-            m_protocoloValor = d.ProtocoloNFe;
-        }
-        break;
-    case teOffLine:
-        break;
-    }
-    if (n.Ide->dhCont > 0 && !n.Ide->xJust.isEmpty())
-        m_entradaContingencia = QStringLiteral("Data / Hora da entrada em contingência: ") + dataHoraBr(n.Ide->dhCont)
-                                + QStringLiteral(" Motivo contingência: ") + n.Ide->xJust;
+    const TSituacaoNFe sit = SituacaoNFe(n, d, true);
+    m_protocoloLegenda = sit.protocoloLegenda;
+    m_protocoloValor = sit.protocoloValor;
+    m_consulta = sit.consulta;
+    m_codigoContingencia = sit.codigoContingencia;
+    m_avisoContingencia = sit.avisoContingencia;
+    m_entradaContingencia = sit.entradaContingencia;
 }
 
 void TfrlDANFeRLRetrato::DEFINIREMITENTE()
@@ -467,35 +404,9 @@ void TfrlDANFeRLRetrato::DEFINIROBSERVACOES()
 {
     if (FPDANFE->ExpandirDadosAdicionaisAuto)
         return;
-    // The main box holds whole lines only; the text is cut at the last blank or line break that
-    // still fits and the rest continues after the items.
-    constexpr double kAltura = 120, kLarguraTexto = 458;
+    // The main box holds whole lines only; the rest continues after the items.
     const QString cheio = m_dadosAdicionais;
-    const double lh = BandLineHeight(F.info);
-    const int cabem = qMax(0, int((kAltura - 2 * TCodedBand::TextPad()) / lh));
-    const QVector<TBandLine> linhas = BandWrap(cheio, F.info, kLarguraTexto - 2 * TCodedBand::TextPad());
-    if (linhas.size() <= cabem)
-        return;
-    const int limite = cabem > 0 ? linhas[cabem - 1].end : 0;
-    int p = -1;
-    for (int i = qMin(limite, int(cheio.size()) - 1); i >= 0; --i) {
-        const QChar c = cheio.at(i);
-        if (c == u' ' || c == u'\r' || c == u'\n') {
-            p = i;
-            break;
-        }
-    }
-    if (p < 0) {
-        m_dadosAdicionais.clear();
-        m_continuacao = cheio;
-        return;
-    }
-    m_dadosAdicionais = cheio.left(p);
-    while (m_dadosAdicionais.endsWith(u'\r'))
-        m_dadosAdicionais.chop(1);
-    m_continuacao = cheio.mid(p + 1);
-    while (m_continuacao.startsWith(u'\n') || m_continuacao.startsWith(u'\r'))
-        m_continuacao.remove(0, 1);
+    CortarDadosAdicionais(cheio, F.info, 458, 120, &m_dadosAdicionais, &m_continuacao);
 }
 
 TCodedBand TfrlDANFeRLRetrato::rlbDadosAdicionaisBeforePrint(int)

@@ -107,26 +107,11 @@ void TfrlDANFeRLRetrato::ADICIONARFATURAREAL()
     if (!FPDANFE->ExibeCampoFatura)
         return;
     const auto *fat = n.Cobr->Fat;
-    const bool temFatura = !fat->nFat.isEmpty();
-    QString pagamento;
-    QString legendaPagamento = QStringLiteral("PAGAMENTO");
-    if (n.infNFe->GETVERSAO() >= 4.0) {
-        if (!temFatura)
-            return;
-        legendaPagamento.clear();
-        pagamento = QStringLiteral("DADOS DA FATURA");
-    } else {
-        switch (n.Ide->indPag) {
-        case IPVISTA: pagamento = QStringLiteral("PAGAMENTO A VISTA"); break;
-        case IPPRAZO: pagamento = QStringLiteral("PAGAMENTO A PRAZO"); break;
-        case IPOUTRAS:
-            if (!temFatura)
-                return;
-            pagamento = QStringLiteral("OUTROS");
-            break;
-        default: break;
-        }
-    }
+    const TFaturaDANFe fa = FaturaDANFe(n, true, QStringLiteral("DADOS DA FATURA"), QStringLiteral("PAGAMENTO A VISTA"));
+    if (!fa.imprime)
+        return;
+    const bool temFatura = fa.temFatura;
+    const QString pagamento = fa.pagamento, legendaPagamento = fa.legenda;
     const double A = FPDANFE->AltLinhaComun;
     TCodedBand &b = m_faturaReal;
     b.Text(QRectF(0, 0, 400, 11), QStringLiteral("FATURA"), F.titulo);

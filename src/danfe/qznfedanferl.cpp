@@ -1,7 +1,9 @@
 #include "danfe/qznfedanferl.h"
 
 #include "danfe/frldanfeeventorl.h"
+#include "danfe/frldanferlpaisagem.h"
 #include "danfe/frldanferlretrato.h"
+#include "danfe/frldanferlsimplificado.h"
 #include "danfe/frmnfedainutrl.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
@@ -22,8 +24,9 @@ namespace {
 TfrlDANFeRL::TFabrica layout(TqzTipoImpressao ATipo)
 {
     switch (ATipo) {
-    default:
-        return [] { return std::make_unique<TfrlDANFeRLRetrato>(); };
+    case tiPaisagem: return [] { return std::make_unique<TfrlDANFeRLPaisagem>(); };
+    case tiSimplificado: return [] { return std::make_unique<TfrlDANFeRLSimplificado>(); };
+    default: return [] { return std::make_unique<TfrlDANFeRLRetrato>(); };
     }
 }
 

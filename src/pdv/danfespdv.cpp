@@ -2,6 +2,7 @@
 
 #include "core/dm_fiscal.h"
 #include "danfe/qznfedanfcefortes.h"
+#include "danfe/qznfedanfcefortesa4.h"
 #include "danfe/qznfedanfeescpos.h"
 #include "danfe/qznfedanferl.h"
 
@@ -32,11 +33,13 @@ public:
         fiscal->QzNFeDANFCeFortes1 = &roll;
         fiscal->QzNFeDANFeESCPOS1 = &escpos;
         fiscal->QzNFeDANFeRL1 = &nfe;
+        fiscal->QzNFeDANFCeFortesA41 = &a4;
     }
 
     TQzNFeDANFCeFortes roll;
     TQzNFeDANFeESCPOS escpos;
     TQzNFeDANFeRL nfe;
+    TQzNFeDANFCeFortesA4 a4;
 };
 
 } // namespace

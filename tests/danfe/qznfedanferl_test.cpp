@@ -244,3 +244,50 @@ TEST(QzNFeDANFeRL, LoadedNotesPrintAsOneJobAndOnePdfEach)
     t.danfe.IMPRIMIRDANFEPDF(buffer);
     EXPECT_TRUE(buffer.data().startsWith("%PDF"));
 }
+
+TEST(QzNFeDANFeRL, LandscapeAndSimplifiedPdfs)
+{
+    struct Caso {
+        const char *nome;
+        TqzTipoImpressao tipo;
+        int itens;
+        std::function<void(NFeDANFe &)> preparar;
+        QStringList presentes;
+        QStringList ausentes;
+        int paginas;
+    };
+    const QString grupos = QStringLiteral("3526 1211 2223 3300 0181 5500 1000 0012 3411 2345 6780");
+    const Caso casos[] = {
+        {"landscape", tiPaisagem, 0, [](NFeDANFe &) {},
+         {"DANFE", "SÉRIE 1", "FL. 1/1", grupos, "www.nfe.fazenda.gov.br/portal ou no site da Sefaz autorizadora", "CNPJ",
+          "Distribuidora Cliente S.A.", "BASE CÁLC. ICMS SUBSTITUIÇÃO", "VALOR DO ICMS SUBSTITUIÇÃO", "VALOR APROXIMADO DOS TRIBUTOS",
+          "OUTRAS DESPESAS ACESSÓRIAS", "Refrigerante Cola 2L", "1.308,00", "José Transportes", "INFORMAÇÕES COMPLEMENTARES"},
+         {"SÉRIE 001"}, 1},
+        {"landscape, 120 items, cancelled answer", tiPaisagem, 120, [](NFeDANFe &t) { t.nfe->procNFe->cStat = 135; },
+         {"FL. 1/", "FL. 2/", "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS", "NF-e CANCELADA", "Produto 120"}, {}, -1},
+        {"simplified", tiSimplificado, 0, [](NFeDANFe &t) { t.nfe->Ide->tpAmb = taHomologacao; },
+         {"DANFE Simplificado da NF-e", "CHAVE DE ACESSO", grupos, "Protocolo de Autorização", "135260000054321 17/12/2026 10:31:05",
+          "EMISSÃO NORMAL", "Número: 000.001.234 - Série: 001", "Emissão: 17/12/2026 10:30:15", "DESTINATÁRIO",
+          "HOMOLOGAÇÂO - SEM VALOR FISCAL", "Distribuidora Cliente S.A.", "CPF/CNPJ: 45.997.418/0001-53", "Item", "Codigo",
+          "Descrição do Produto", "001", "Refrigerante Cola 2L", "Qtde Total de Itens", "Valor Total", "1.308,00", "FATURA",
+          "DUPLICATAS", "Valor aprox. dos tributos: 392,40(30,00%)(Fonte: IBPT)"},
+         {"fl. 1"}, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        NFeDANFe t(c.itens);
+        t.danfe.SETTIPODANFE(c.tipo);
+        c.preparar(t);
+        const QString arquivo = t.pdf();
+        const QString texto = Squeeze(PdfText(arquivo)).replace("\n ", "\n");
+        for (const QString &p : c.presentes)
+            EXPECT_TRUE(texto.contains(p)) << p.toStdString() << "\n" << texto.toStdString();
+        for (const QString &a : c.ausentes)
+            EXPECT_FALSE(texto.contains(a)) << a.toStdString();
+        if (c.paginas > 0)
+            EXPECT_EQ(PdfPageCount(arquivo), c.paginas);
+        else
+            EXPECT_GE(PdfPageCount(arquivo), 2);
+        EXPECT_TRUE(DecodePdfPage(arquivo).join(' ').contains("CODE-128:" + kChaveNFe));
+    }
+}

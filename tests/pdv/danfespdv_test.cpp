@@ -1,5 +1,7 @@
 #include "core/dm_fiscal.h"
 #include "danfe/qznfedanfcefortes.h"
+#include "danfe/qznfedanfcefortesa4.h"
+#include "danfe/qznfedanferl.h"
 #include "danfe/qznfedanfeescpos.h"
 #include "pdv/danfespdv.h"
 
@@ -18,4 +20,7 @@ TEST(DanfesPDV, TheFiscalModuleGetsTheRollAndTheReceiptPrinterDanfes)
     EXPECT_TRUE(roll->ImprimeNomeFantasia);
     fiscal.QzNFe1.SETDANFE(escpos);
     EXPECT_EQ(escpos->QzNFe(), &fiscal.QzNFe1);
+    // NFC-e on A4 and the NF-e DANFE are there to be linked too.
+    EXPECT_NE(dynamic_cast<TQzNFeDANFCeFortesA4 *>(fiscal.QzNFeDANFCeFortesA41), nullptr);
+    EXPECT_NE(dynamic_cast<TQzNFeDANFeRL *>(fiscal.QzNFeDANFeRL1), nullptr);
 }

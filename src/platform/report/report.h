@@ -112,6 +112,8 @@ struct TReportItem {
     QImage image;                // Image
     bool keepAspect = true;
     QVector<QRectF> bars;        // Bars: dark modules in page millimetres
+    // Text turned a quarter to the left (reads upwards): its lines run along the rect's height.
+    bool vertical = false;
 };
 
 struct TPreparedPage {

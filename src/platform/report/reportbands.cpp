@@ -156,6 +156,26 @@ double TCodedBand::Text(const QRectF &box, const QString &text, const QFont &fon
     return usado;
 }
 
+void TCodedBand::TextVertical(const QRectF &box, const QString &text, const QFont &font)
+{
+    if (text.isEmpty())
+        return;
+    TReportItem it;
+    it.kind = TReportItem::Kind::Text;
+    it.rect = box;
+    it.font = font;
+    it.vertical = true;
+    it.align = Qt::AlignHCenter | Qt::AlignVCenter;
+    it.lineHeight = BandLineHeight(font);
+    // Shrunk a quarter point at a time until it runs within the box's height.
+    const double comprimento = box.height() - 2 * TextPad();
+    while (BandTextWidth(text, it.font) > comprimento && it.font.pointSizeF() > 3)
+        it.font.setPointSizeF(it.font.pointSizeF() - 0.25);
+    it.lineHeight = BandLineHeight(it.font);
+    it.lines << text;
+    Items.append(it);
+}
+
 void TCodedBand::Box(const QRectF &r, double pen, const QColor &fill)
 {
     TReportItem it;

@@ -35,6 +35,9 @@ public:
     double Text(const QRectF &box, const QString &text, const QFont &font,
                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, bool wrap = false,
                 const QColor &color = Qt::black, int maxLines = 0);
+    // A text written upwards in a narrow box, centred along the box's height; lines that do not
+    // fit the box's width are left out.
+    void TextVertical(const QRectF &box, const QString &text, const QFont &font);
     // Height a wrapped text needs in a box of that width.
     static double TextHeight(const QString &text, const QFont &font, double widthPx);
     void Box(const QRectF &r, double pen = 1, const QColor &fill = QColor());

@@ -59,7 +59,14 @@ void PaintReportPage(QPainter &p, const TPreparedPage &page, double dpi)
         pen.setWidthF(qMax(1.0, it.penWidth * k));
         switch (it.kind) {
         case TReportItem::Kind::Text: {
-            const QRectF r = px(it.rect);
+            QRectF r = px(it.rect);
+            if (it.vertical) {
+                // Drawn in a turned frame whose width is the rect's height.
+                p.save();
+                p.translate(r.bottomLeft());
+                p.rotate(-90);
+                r = QRectF(0, 0, r.height(), r.width());
+            }
             if (it.fill.isValid())
                 p.fillRect(r, it.fill);
             p.setPen(it.color);
@@ -83,6 +90,8 @@ void PaintReportPage(QPainter &p, const TPreparedPage &page, double dpi)
                 if (it.frame & 4) p.drawLine(r.topRight(), r.bottomRight());
                 if (it.frame & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
             }
+            if (it.vertical)
+                p.restore();
             break;
         }
         case TReportItem::Kind::Line:
