@@ -3,6 +3,9 @@ SET NAMES utf8mb4;
 
 -- application core: demo company, sector, deposit, terminal 1 and the user "Admin"
 INSERT INTO municipio (idmunicipio, nomemunicipio, uf, ibge_codigo) VALUES (1, 'São Paulo', 'SP', '3550308');
+-- Tax regimes of the issuer, by their code in the fiscal document (CRT).
+INSERT INTO tipoempresa (idtipoempresa, descricao) VALUES
+  (1, 'SIMPLES NACIONAL'), (2, 'SIMPLES NACIONAL - EXCESSO DE SUBLIMITE DA RECEITA BRUTA'), (3, 'REGIME NORMAL');
 INSERT INTO empresa (idempresa, razaosocial, nomefantasia, cpfcnpj, inscestadual, telefone1, email,
                      cep, logradouro, numero, bairro, idmunicipio)
 VALUES (1, 'QUENZA DEMONSTRAÇÃO LTDA', 'QUENZA DEMO', '11222333000181', '111111111111', '1133334444',

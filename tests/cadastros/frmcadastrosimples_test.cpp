@@ -7,6 +7,7 @@
 #include "platform/dbedit.h"
 #include "platform/memtable.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -318,6 +319,10 @@ TEST_F(SimplesTest, CompanyDocumentRegistrationAndAddressChecks)
     std::unique_ptr<TFrmCadastroSimples> f(TFrmCadastroSimples::CRIAR(5));
     Mostrar(*f);
     f->btNovo->click();
+    // the three tax regimes to choose from, the normal one proposed
+    auto *regime = static_cast<QComboBox *>(f->Controle(QStringLiteral("idtipoempresa")));
+    EXPECT_EQ(regime->count(), 3);
+    EXPECT_EQ(regime->currentText(), QStringLiteral("REGIME NORMAL"));
     auto *cnpj = static_cast<TDBEdit *>(f->Controle(QStringLiteral("cpfcnpj")));
     cnpj->setFocus();
     for (const QString &t : {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("."), QStringLiteral("2")}) {
