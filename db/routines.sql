@@ -51,15 +51,30 @@ BEGIN
   IF NEW.status IS NULL THEN SET NEW.status = 0; END IF;
 END//
 
+-- Collation weights of a text (the database's collation, which the product descriptions have too).
+-- A description holds a text under that collation only where its weights hold the text's weights,
+-- so a byte search in the weights never misses a row the collation finds.
+CREATE FUNCTION fn_pesquisa_peso(ptexto TEXT) RETURNS BLOB DETERMINISTIC
+  RETURN WEIGHT_STRING(ptexto)//
+
+CREATE FUNCTION fn_produto_pesquisa(pdescricao VARCHAR(255), pdescricao_curta VARCHAR(255)) RETURNS VARBINARY(3000)
+DETERMINISTIC
+BEGIN
+  DECLARE v BLOB DEFAULT CONCAT(nvl(fn_pesquisa_peso(pdescricao), ''), X'0000', nvl(fn_pesquisa_peso(pdescricao_curta), ''));
+  RETURN CASE WHEN LENGTH(v) <= 3000 THEN v END;
+END//
+
 CREATE TRIGGER tg_produto_bi BEFORE INSERT ON produto FOR EACH ROW
 BEGIN
   IF NEW.dtcadastro IS NULL THEN SET NEW.dtcadastro = sysdate(); END IF;
   SET NEW.codbarraspdv = nvl(nullif(TRIM(NEW.EAN), ''), NEW.codbarras);
+  SET NEW.pesquisa = fn_produto_pesquisa(NEW.descricao, NEW.descricao_curta);
 END//
 
 CREATE TRIGGER tg_produto_bu BEFORE UPDATE ON produto FOR EACH ROW
 BEGIN
   SET NEW.codbarraspdv = nvl(nullif(TRIM(NEW.EAN), ''), NEW.codbarras);
+  SET NEW.pesquisa = fn_produto_pesquisa(NEW.descricao, NEW.descricao_curta);
 END//
 
 -- Rows rewritten with every column listed keep their flags when a column is sent empty.

@@ -367,11 +367,16 @@ CREATE TABLE produto (
   codbalanca VARCHAR(20),
   -- the barcode the till reads: EAN when filled, else codbarras (kept by the table's triggers)
   codbarraspdv VARCHAR(50),
+  -- collation weights of both descriptions (kept by the table's triggers; NULL when too long): the
+  -- till's text search compares bytes in this narrow index first, the descriptions only on the hits
+  pesquisa VARBINARY(3000),
   KEY ix_produto_codbarras (codbarras),
   KEY ix_produto_codbarraspdv (codbarraspdv),
   KEY ix_produto_codreferencia (codreferencia),
-  -- the text search of the till scans this narrow index instead of the rows
-  KEY ix_produto_pesquisa (descricao, descricao_curta, idest_grupo_produto, idest_subgrupo_produto, idpdv_catalogo),
+  KEY ix_produto_pesquisa (pesquisa),
+  KEY ix_produto_grupo (idest_grupo_produto),
+  KEY ix_produto_subgrupo (idest_subgrupo_produto),
+  KEY ix_produto_catalogo (idpdv_catalogo),
   KEY ix_produto_ean (EAN),
   KEY ix_produto_codbalanca (codbalanca)
 ) ENGINE=InnoDB;

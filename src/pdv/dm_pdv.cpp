@@ -330,8 +330,9 @@ SELECT mp.*,
     // ---- products
     q_pesq_produto = query("q_pesq_produto");
     // The keys are found first, each search mode by its own index (a scale code is padded only
-    // up to 6 characters; a longer text never matches one); the view, the promotion and the
-    // sector rule then run on the rows found only.
+    // up to 6 characters; a longer text never matches one); a text is first sought as bytes in the
+    // descriptions' weights and then checked as the collation compares; the view, the promotion
+    // and the sector rule then run on the rows found only.
     q_pesq_produto->SetSQL(QStringLiteral("SELECT p.*, ") + Texto(kAtacado) + Texto(R"SQL(
   FROM (SELECT x.idproduto FROM produto x WHERE :opcao IN (1, 2) AND x.codbarraspdv = :pesquisa
         UNION
@@ -345,15 +346,23 @@ SELECT mp.*,
         UNION
         SELECT x.idproduto FROM produto x WHERE :opcao = 2 AND x.codreferencia = :pesquisa
         UNION
-        SELECT x.idproduto FROM produto x
+        SELECT x.idproduto FROM produto w FORCE INDEX (ix_produto_pesquisa)
+          STRAIGHT_JOIN produto x ON x.idproduto = w.idproduto
          WHERE :opcao = 2
-           AND (INSTR(x.descricao, :pesquisa) > 0 OR INSTR(x.descricao_curta, :pesquisa) > 0
-                OR x.idest_grupo_produto IN (SELECT g.idest_grupo_produto FROM est_grupo_produto g
-                                              WHERE INSTR(g.descricao, :pesquisa) > 0)
-                OR x.idest_subgrupo_produto IN (SELECT sg.idest_subgrupo_produto FROM est_subgrupo_produto sg
-                                                 WHERE INSTR(sg.descricao, :pesquisa) > 0)
-                OR x.idpdv_catalogo IN (SELECT c.idpdv_catalogo FROM pdv_catalogo c
-                                         WHERE INSTR(c.descricao, :pesquisa) > 0))) f
+           AND (w.pesquisa IS NULL OR INSTR(w.pesquisa, (SELECT fn_pesquisa_peso(:pesquisa))) > 0)
+           AND (INSTR(x.descricao, :pesquisa) > 0 OR INSTR(x.descricao_curta, :pesquisa) > 0)
+        UNION
+        SELECT x.idproduto FROM est_grupo_produto g
+          STRAIGHT_JOIN produto x ON x.idest_grupo_produto = g.idest_grupo_produto
+         WHERE :opcao = 2 AND INSTR(g.descricao, :pesquisa) > 0
+        UNION
+        SELECT x.idproduto FROM est_subgrupo_produto sg
+          STRAIGHT_JOIN produto x ON x.idest_subgrupo_produto = sg.idest_subgrupo_produto
+         WHERE :opcao = 2 AND INSTR(sg.descricao, :pesquisa) > 0
+        UNION
+        SELECT x.idproduto FROM pdv_catalogo c
+          STRAIGHT_JOIN produto x ON x.idpdv_catalogo = c.idpdv_catalogo
+         WHERE :opcao = 2 AND INSTR(c.descricao, :pesquisa) > 0) f
   STRAIGHT_JOIN vw_produto p ON p.idproduto = f.idproduto)SQL") + Texto(kPromocao) + Texto(R"SQL(
  WHERE ((nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa) AND p.habvenda = 1
         AND fn_catalogo_pertence_setor(p.idpdv_catalogo, :idpdv_setor) = 1) OR p.idproduto = 1

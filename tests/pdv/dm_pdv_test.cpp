@@ -8,6 +8,7 @@
 #include "platform/field.h"
 #include "platform/query.h"
 
+#include <QSqlQuery>
 #include <memory>
 #include <ostream>
 
@@ -564,6 +565,48 @@ TEST_F(DmPdvTest, ProductSearchOptions)
     db().exec("INSERT INTO pdv_setor_catalogo VALUES (1, 1)");
     EXPECT_FALSE(pdv().PESQUISAPRODUTO(QStringLiteral("12"), 3));
     EXPECT_TRUE(pdv().PESQUISAPRODUTO(QStringLiteral("10"), 3));
+}
+
+// The text search finds exactly the rows the collation's substring test finds: letter case, accents,
+// an expanded letter, a text the weights hold but the descriptions do not (an accent of another
+// byte length), trailing blanks, and a row whose weights are too long to keep.
+TEST_F(DmPdvTest, TextSearchFindsWhatTheCollationFinds)
+{
+    db().exec("INSERT INTO produto (idproduto, descricao, descricao_curta, habvenda) VALUES "
+              "(900, 'GOIABADA CASCÃO', 'GOIABADA', 1), (901, 'Straße Bier', 'XX1', 1), (902, 'café com leite', NULL, 1), "
+              "(903, REPEAT('ﷻ', 200), 'XX3', 1), (904, CONCAT(REPEAT('AB', 120), 'GOIABA '), 'XX4', 1)");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM produto WHERE idproduto = 903 AND pesquisa IS NULL")).toInt(), 1);
+    const struct {
+        const char *texto;
+        const char *ids; // among 900-904
+    } casos[] = {
+        {"goiabada", "900"}, {"CASCÃO", "900"}, {"CASCAO", ""}, {"strasse", "901"}, {"ß", "901"},
+        {"ﷻ", "903"}, {"é com", "902"}, {"GOIABA ", "904"}, {"ab", "900,904"}, {"BIER ", ""}, {"", "900,901,902,903,904"},
+    };
+    for (const auto &c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        pdv().PESQUISAPRODUTO(texto, 2);
+        QStringList ids;
+        for (pdv().q_pesq_produto->First(); !pdv().q_pesq_produto->Eof(); pdv().q_pesq_produto->Next()) {
+            const int id = pdv().q_pesq_produto->FieldByName(QStringLiteral("idproduto")).AsInteger();
+            if (id >= 900 && id <= 904)
+                ids << QString::number(id);
+        }
+        ids.sort();
+        EXPECT_EQ(ids.join(QLatin1Char(',')), QString::fromLatin1(c.ids)) << c.texto;
+        // the plain scan the search must agree with
+        QSqlQuery q(db().sql());
+        q.prepare(QStringLiteral("SELECT GROUP_CONCAT(idproduto ORDER BY idproduto) FROM produto WHERE idproduto BETWEEN 900 AND 904 "
+                                 "AND (INSTR(descricao, ?) > 0 OR INSTR(descricao_curta, ?) > 0)"));
+        q.addBindValue(texto);
+        q.addBindValue(texto);
+        ASSERT_TRUE(q.exec() && q.next());
+        EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(c.ids)) << c.texto;
+    }
+    // The weights follow the descriptions.
+    db().exec("UPDATE produto SET descricao = 'DOCE DE LEITE' WHERE idproduto = 900");
+    pdv().PESQUISAPRODUTO(QStringLiteral("doce de"), 2);
+    EXPECT_EQ(s(pdv().q_pesq_produto, "idproduto"), "900");
 }
 
 TEST_F(DmPdvTest, CatalogueAndProductLists)
