@@ -128,6 +128,13 @@ const char *const kPromocao = R"SQL(
          WHERE x.idproduto = p.idproduto AND x.idempresa = :idempresa
            AND sysdate() BETWEEN x.dthrinicio AND x.dthrfim))SQL";
 
+// The sector rule of fn_catalogo_pertence_setor written out for a product row (alias p): a
+// routine called per row costs more than the rest of the search together.
+const char *const kCatalogoDoSetor = R"SQL(
+        (EXISTS (SELECT 1 FROM pdv_setor st WHERE st.idpdv_setor = :idpdv_setor AND nvl(st.todocatalogo, 0) = 1)
+         OR EXISTS (SELECT 1 FROM pdv_setor_catalogo sc
+                     WHERE sc.idpdv_setor = :idpdv_setor AND sc.idpdv_catalogo = p.idpdv_catalogo)))SQL";
+
 QString Texto(const char *sql) { return QString::fromUtf8(sql); }
 
 bool Vazio(const QVariant &v) { return !v.isValid() || v.isNull(); }
@@ -365,7 +372,7 @@ SELECT mp.*,
          WHERE :opcao = 2 AND INSTR(c.descricao, :pesquisa) > 0) f
   STRAIGHT_JOIN vw_produto p ON p.idproduto = f.idproduto)SQL") + Texto(kPromocao) + Texto(R"SQL(
  WHERE ((nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa) AND p.habvenda = 1
-        AND fn_catalogo_pertence_setor(p.idpdv_catalogo, :idpdv_setor) = 1) OR p.idproduto = 1
+        AND)SQL") + Texto(kCatalogoDoSetor) + Texto(R"SQL() OR p.idproduto = 1
  ORDER BY p.descricao_curta)SQL"));
     q_pesq_produto->SetReadOnly(true);
     q_pesq_produto->BeforeOpen = [](TDataSet &ds) {
@@ -379,7 +386,7 @@ SELECT mp.*,
     q_lista_produto->SetSQL(QStringLiteral("SELECT p.*, ") + Texto(kAtacado) + QStringLiteral(" FROM vw_produto p ")
                             + Texto(kPromocao) + Texto(R"SQL(
  WHERE p.ativo = 1 AND p.habvenda = 1 AND (nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa)
-   AND fn_catalogo_pertence_setor(p.idpdv_catalogo, :idpdv_setor) = 1
+   AND)SQL") + Texto(kCatalogoDoSetor) + Texto(R"SQL(
  ORDER BY p.descricao_curta)SQL"));
     q_lista_produto->SetReadOnly(true);
     q_lista_produto->AddCalcField(QStringLiteral("calc_imagem"), TFieldType::ftBlob);
