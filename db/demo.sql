@@ -61,3 +61,18 @@ UPDATE produto SET itemcomissao = 0 WHERE idproduto IN (1, 103, 104, 105, 106);
 UPDATE empresa_parametro SET idproduto_servico = 190, idproduto_couvert = 191, idest_unidade_padrao = 1
  WHERE idempresa = 1;
 UPDATE pdv_setor SET valorcouvert = 15.00, autotaxamesa = 1 WHERE idpdv_setor = 1;
+
+-- Deliveries: three regions with their fees, a delivery person, a regular client known by phone
+-- with his address, and the delivery-fee product the orders are charged with.
+INSERT INTO entrega_regiao (identrega_regiao, idempresa, descricao, taxa) VALUES
+  (1, 1, 'CENTRO', 5.00), (2, 1, 'JARDIM AMÉRICA', 7.50), (3, 1, 'ZONA RURAL', 15.00);
+INSERT INTO atendente (idatendente, idempresa, nome, nomered, flgentregador) VALUES
+  (3, 1, 'CARLOS PEREIRA', 'CARLOS MOTOBOY', 1);
+INSERT INTO pessoa (idempresa, nome, razaosocial, nomefantasia, tipopessoa, pessoa_clientefornecedor, telefone1,
+                    ende1_cep, ende1_endereco, ende1_numero, ende1_bairro, identrega_regiao) VALUES
+  (1, 'ANTÔNIO FERREIRA', 'ANTÔNIO FERREIRA', 'ANTÔNIO FERREIRA', 'F', 'C', '11987654321',
+   '01310100', 'RUA DAS ACÁCIAS', '120', 'JARDIM AMÉRICA', 2);
+INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, preco_venda, preco_custo,
+                     habvenda, codbarras, itemcomissao, perc_max_desconto) VALUES
+  (192, 'TAXA DE ENTREGA', 'TAXA DE ENTREGA', 1, 0, 0, 1, '192', 0, 0);
+UPDATE empresa_parametro SET idproduto_entrega = 192 WHERE idempresa = 1;

@@ -1,12 +1,19 @@
 #include "pdv/clienterapido.h"
 
 #include "cadastros/dm_cadastro.h"
+#include "core/dm_consulta_reports.h"
 #include "core/dm_global.h"
 #include "core/funcoes.h"
 #include "platform/dataset.h"
 #include "platform/field.h"
 #include "platform/messageservice.h"
 #include "platform/query.h"
+
+const TCampoEndereco ENDERECOENTREGA[7] = {
+    {"ende1_cep", "entrega_cep"},         {"ende1_idmunicipio", "entrega_idmunicipio"},
+    {"ende1_endereco", "entrega_logradouro"}, {"ende1_numero", "entrega_numero"},
+    {"ende1_bairro", "entrega_bairro"},   {"ende1_complemento", "entrega_complemento"},
+    {"identrega_regiao", "identrega_regiao"}};
 
 int NOVOCLIENTERAPIDO(const QString &nome, const QString &telefone, TDataSet *venda)
 {
@@ -21,13 +28,8 @@ int NOVOCLIENTERAPIDO(const QString &nome, const QString &telefone, TDataSet *ve
     q->FieldByName(QStringLiteral("nomefantasia")).SetAsString(nome.trimmed());
     q->FieldByName(QStringLiteral("telefone1")).SetAsString(SONUMERO(telefone));
     if (venda) {
-        const std::pair<const char *, const char *> endereco[] = {
-            {"ende1_cep", "entrega_cep"}, {"ende1_idmunicipio", "entrega_idmunicipio"},
-            {"ende1_endereco", "entrega_logradouro"}, {"ende1_numero", "entrega_numero"},
-            {"ende1_bairro", "entrega_bairro"}, {"ende1_complemento", "entrega_complemento"},
-            {"identrega_regiao", "identrega_regiao"}};
-        for (const auto &[pessoa, entrega] : endereco)
-            q->FieldByName(QString::fromLatin1(pessoa)).SetValue(venda->FieldByName(QString::fromLatin1(entrega)).Value());
+        for (const TCampoEndereco &c : ENDERECOENTREGA)
+            q->FieldByName(QString::fromLatin1(c.pessoa)).SetValue(venda->FieldByName(QString::fromLatin1(c.venda)).Value());
     }
     q->Post();
     const int chave = int(q->Tag());
@@ -56,4 +58,26 @@ void RENOMEARCLIENTE(int idpessoa, const QString &nome)
     q.ParamByName(QStringLiteral("nome")).SetAsString(nome.trimmed());
     q.ParamByName(QStringLiteral("idpessoa")).SetAsInteger(idpessoa);
     q.ExecSQL();
+}
+
+TClienteTelefone CLIENTEPORTELEFONE(const QString &telefone, const QString &nome)
+{
+    TClienteTelefone cliente;
+    TQuery *q = dm_consulta_reports->q_cons_clitelefone;
+    q->Close();
+    q->ParamByName(QStringLiteral("telefone")).SetAsString(SONUMERO(telefone));
+    q->Open();
+    cliente.idpessoa = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("idpessoa")).AsInteger();
+    q->Close();
+    cliente.renomear = cliente.idpessoa > 0 && PERGUNTARRENOMEAR(cliente.idpessoa, nome);
+    return cliente;
+}
+
+int GRAVARCLIENTETELEFONE(int idpessoa, const QString &telefone, const QString &nome, bool renomear, TDataSet *venda)
+{
+    if (idpessoa <= 0)
+        return NOVOCLIENTERAPIDO(nome, telefone, venda);
+    if (renomear)
+        RENOMEARCLIENTE(idpessoa, nome);
+    return idpessoa;
 }

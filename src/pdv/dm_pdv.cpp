@@ -2,6 +2,7 @@
 
 #include "core/dm_global.h"
 #include "pdv/eocupacao.h"
+#include "pdv/sqlentrega.h"
 #include "platform/connection.h"
 #include "platform/dataset.h"
 #include "platform/datasource.h"
@@ -195,28 +196,14 @@ SELECT m.*,
        nvl(ent.nomered, ent.nome) AS nmentregador,
        ent.telefone AS tel_entregador,
        CASE WHEN nvl(ent.telefone, '') <> '' THEN CONCAT(nvl(ent.nomered, ent.nome), ' - Tel.: ', ent.telefone)
-            ELSE nvl(ent.nomered, ent.nome) END AS entregador_nometel,
-       CONCAT(nvl(m.entrega_logradouro, ''), ',  Nº ',
-              CASE WHEN nvl(m.entrega_numero, '') = '' THEN 'S/N' ELSE m.entrega_numero END, ', ',
-              CASE WHEN nvl(m.entrega_bairro, '') = '' THEN 'BAIRRO NÃO INFORMADO' ELSE m.entrega_bairro END) AS end_entrega,
+            ELSE nvl(ent.nomered, ent.nome) END AS entregador_nometel,)SQL")
+                    + SqlEndEntrega() + Texto(R"SQL(,
        CASE nvl(m.origempedido, 0)
             WHEN 3 THEN CONCAT('PED. DELIVERY Nº ', LPAD(m.idmovimento, 6, '0'))
             WHEN 2 THEN CONCAT('PEDIDO Nº ', LPAD(m.idmovimento_origem, 6, '0'))
             WHEN 1 THEN CONCAT('MESA Nº ', nvl(m.codmesa, ''))
-            ELSE CONCAT('VENDA Nº ', LPAD(m.idmovimento, 6, '0')) END AS STATUSVENDA,
-       CASE WHEN m.entrega_dataentrega IS NOT NULL AND m.idstatusmovimento = 0 THEN 'A receber pagamento'
-            WHEN m.entrega_dataentrega IS NULL AND m.entrega_datasaida IS NOT NULL
-                 THEN CONCAT('Saiu p/ entrega em ', DATE_FORMAT(m.entrega_datasaida, '%d/%m/%y %H:%i'))
-            WHEN m.entrega_dataentrega IS NOT NULL AND m.idstatusmovimento = 6 THEN 'Concluído'
-            WHEN m.entrega_dataentrega IS NULL AND m.idstatusmovimento = 0 AND m.dtprevisaoentrega IS NOT NULL
-                 AND sysdate() > m.dtprevisaoentrega THEN 'Em Produção c/ atraso'
-            ELSE 'Em produção' END AS statusentrega,
-       CASE WHEN m.entrega_dataentrega IS NOT NULL AND m.idstatusmovimento = 0 THEN 1
-            WHEN m.entrega_dataentrega IS NULL AND m.entrega_datasaida IS NOT NULL THEN 2
-            WHEN m.entrega_dataentrega IS NOT NULL AND m.idstatusmovimento = 6 THEN 3
-            WHEN m.entrega_dataentrega IS NULL AND m.idstatusmovimento = 0 AND m.dtprevisaoentrega IS NOT NULL
-                 AND sysdate() > m.dtprevisaoentrega THEN 4
-            ELSE 5 END AS istatusentrega,
+            ELSE CONCAT('VENDA Nº ', LPAD(m.idmovimento, 6, '0')) END AS STATUSVENDA,)SQL")
+                    + SqlStatusEntrega(QStringLiteral("Em Produção c/ atraso")) + Texto(R"SQL(,
        (SELECT COUNT(*) FROM movimento_produto mp WHERE mp.idmovimento = m.idmovimento) AS qtd_itens,
        CASE WHEN m.idstatusmovimento = 6 OR nvl(lv.pago, 0) >= nvl(m.total, 0) AND lv.pago IS NOT NULL THEN 'SIM'
             WHEN lv.pago IS NOT NULL THEN 'PARCIAL'
@@ -732,6 +719,7 @@ SELECT f.descricao AS dcformapagto,
     criarOpcoesProduto();
     criarPesquisaVendas();
     criarMesasComandas();
+    criarDelivery();
 
     if (!dm_pdv)
         dm_pdv = this;

@@ -97,6 +97,12 @@ public:
     TDataSource *ds_lista_comanda;
     TQuery *q_pendencias;            // the four footer counts of the session company and sector
 
+    // ---- delivery (dm_pdv_delivery.cpp)
+    TQuery *q_lista_delivery;        // running deliveries of the session sector (:idatendente null = all)
+    TDataSource *ds_lista_delivery;
+    TQuery *q_hist_movimento;        // received sales of :origempedido in a period, with one filter
+    TDataSource *ds_hist_movimento;
+
     // ---- sales search (dm_pdv_pesquisa.cpp)
     TQuery *q_pesq_vendas;           // the company's PDV sales with their NFC-e state
     TDataSource *ds_pesq_vendas;
@@ -171,12 +177,25 @@ public:
     // Told (true for a tab) when a sale could not take its table or tab, before EOcupacao is raised.
     std::function<void(bool comanda)> OnOcupacaoRecusada;
 
+    // ---- delivery (dm_pdv_delivery.cpp)
+    // A new delivery sale row (not yet stored) after the sale, its items and combo parts were emptied.
+    void NOVAVENDADELIVERY();
+    // Stores the new order of the delivery page in one transaction: the client (idpessoa 0: a
+    // new one with the order's address; else renamed when `renomear`), the sale, and the fee of
+    // its region as the first line (item 0) when there is one.
+    void GRAVARPEDIDODELIVERY(int idpessoa, const QString &telefone, const QString &nome, bool renomear, Currency taxa);
+    enum class TStatusEntrega { EmProducao, SaiuParaEntrega, Concluida };
+    // Sets the delivery state of the sale shown on the row as the database holds it (another
+    // terminal may have received it meanwhile), in one transaction; `hora` is the departure or
+    // the delivery time.
+    void ATUALIZARSTATUSENTREGA(TStatusEntrega status, const QDateTime &hora);
+
     // ---- fee lines (dm_pdv_taxas.cpp)
     // Writes the sale's one line of a fee product (service, cover or delivery): edits it when
-    // the sale has one, else appends it with the next item number; then the totals. One
-    // transaction; the sale row is stored first when it is new.
+    // the sale has one, else appends it as item PITEM (-1: the next item number); then the
+    // totals. One transaction; the sale row is stored first when it is new.
     void GRAVARLINHATAXA(const QVariant &idproduto, Currency qtde, Currency preco, Currency subtotal,
-                         const QVariant &descricao);
+                         const QVariant &descricao, int PITEM = -1);
     // Quantity of the sale's line of a product (0 when none).
     Currency QTDELINHA(const QVariant &idproduto);
 
@@ -230,6 +249,11 @@ private:
     void criarOpcoesProduto();
     void criarPesquisaVendas();
     void criarMesasComandas();
+    void criarDelivery();
+    // A read-only query on the session connection, and a data source over a dataset, owned here.
+    TQuery *ConsultaLeitura(const char *nome, const QString &sql);
+    TDataSource *NovaFonte(const char *nome, TDataSet *ds);
+    // campoCodigo null: a kind without a code (delivery).
     void novaVendaDeLista(int origem, const char *campoCodigo, const QString &codigo, const QString &titulo);
     void conferirOcupacao(TDataSet &ds, TQuery *trava, TQuery *ocupacao, const QString &codigo, const QString &mensagem);
     int lancarFinCaixa(int idcaixa, int operacao, const QVariant &idformapagto, double valor, const QString &historico,

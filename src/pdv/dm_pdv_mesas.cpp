@@ -5,6 +5,7 @@
 
 #include "core/dm_global.h"
 #include "pdv/eocupacao.h"
+#include "pdv/sqlentrega.h"
 #include "platform/connection.h"
 #include "platform/dataset.h"
 #include "platform/datasource.h"
@@ -17,25 +18,16 @@
 
 namespace {
 
-// Payment state of a sale (alias m): received, or its payment lines reach the total, or some.
-const char *const kStsRecebido = R"SQL(
-       CASE WHEN m.idstatusmovimento = 6
-              OR (SELECT SUM(lv.valorpago) FROM fin_lancvenda lv
-                   WHERE lv.idmovimento = m.idmovimento AND lv.cancelada = 0) >= nvl(m.total, 0) THEN 'SIM'
-            WHEN EXISTS (SELECT 1 FROM fin_lancvenda lv WHERE lv.idmovimento = m.idmovimento AND lv.cancelada = 0)
-                 THEN 'PARCIAL'
-            ELSE 'NÃO' END AS stsrecebido)SQL";
-
 // A table sale that holds its table: not cancelled, and open or still occupying it.
 const char *const kMesaOcupada = R"SQL(
        x.iddocumento = 4 AND x.origempedido = 1 AND x.idstatusmovimento <> 2
    AND (x.idstatusmovimento = 0 OR x.statusmesa = 1))SQL";
 
-QString Sql(std::initializer_list<const char *> partes)
+QString Sql(std::initializer_list<QString> partes)
 {
     QString s;
-    for (const char *p : partes)
-        s += QString::fromUtf8(p);
+    for (const QString &p : partes)
+        s += p;
     return s;
 }
 
@@ -49,23 +41,29 @@ int ChaveDe(TQuery *q)
 
 } // namespace
 
+TQuery *Tdm_pdv::ConsultaLeitura(const char *nome, const QString &sql)
+{
+    auto *q = new TQuery(this);
+    q->setObjectName(QString::fromLatin1(nome));
+    if (dm_global && dm_global->ZConnection1)
+        q->SetConnection(dm_global->ZConnection1);
+    q->SetSQL(sql);
+    q->SetReadOnly(true);
+    return q;
+}
+
+TDataSource *Tdm_pdv::NovaFonte(const char *nome, TDataSet *ds)
+{
+    auto *s = new TDataSource(this);
+    s->setObjectName(QString::fromLatin1(nome));
+    s->SetDataSet(ds);
+    return s;
+}
+
 void Tdm_pdv::criarMesasComandas()
 {
-    auto consulta = [this](const char *nome, const QString &sql) {
-        auto *q = new TQuery(this);
-        q->setObjectName(QString::fromLatin1(nome));
-        if (dm_global && dm_global->ZConnection1)
-            q->SetConnection(dm_global->ZConnection1);
-        q->SetSQL(sql);
-        q->SetReadOnly(true);
-        return q;
-    };
-    auto fonte = [this](const char *nome, TDataSet *ds) {
-        auto *s = new TDataSource(this);
-        s->setObjectName(QString::fromLatin1(nome));
-        s->SetDataSet(ds);
-        return s;
-    };
+    auto consulta = [this](const char *nome, const QString &sql) { return ConsultaLeitura(nome, sql); };
+    auto fonte = [this](const char *nome, TDataSet *ds) { return NovaFonte(nome, ds); };
     auto setor = [](TDataSet &ds) {
         static_cast<TQuery &>(ds).ParamByName(QStringLiteral("idpdv_setor")).SetAsInteger(dm_global->PIDPDV_SETOR);
     };
@@ -82,7 +80,7 @@ SELECT ms.idmesa, ms.codmesa, ms.codmesa AS descricao, m.idmovimento, m.dtcadast
        nvl(a.nomered, a.nome) AS nmatendente,
        nvl(cli.nomefantasia, m.nmcliente) AS nmcliente,
        nvl(m.subtotal, 0) AS subtotal, nvl(m.total, 0) AS total,)SQL",
-                                                   kStsRecebido, R"SQL(
+                                                   SqlStsRecebido(), R"SQL(
   FROM mesa ms
   LEFT JOIN movimento m ON m.idmovimento =
        (SELECT MAX(x.idmovimento) FROM movimento x
@@ -137,16 +135,10 @@ SELECT 'Encerrar' AS encerrar, r.*, p.nomefantasia, p.telefone1, nvl(u.nomered, 
 SELECT m.idmovimento, m.codcomanda, LPAD(m.idmovimento, 6, '0') AS nropedido,
        DATE_FORMAT(nvl(m.dtemissao, m.dtcadastro), '%d/%m/%Y %H:%i') AS dtabertura,
        nvl(a.nomered, a.nome) AS nmatendente,
-       nvl(cli.nomefantasia, m.nmcliente) AS nmcliente, cli.telefone1 AS telefone, cli.ende1_bairro AS bairro,
-       CASE WHEN m.entrega_dataentrega IS NOT NULL AND m.idstatusmovimento = 0 THEN 'A receber pagamento'
-            WHEN m.entrega_dataentrega IS NULL AND m.entrega_datasaida IS NOT NULL
-                 THEN CONCAT('Saiu p/ entrega em ', DATE_FORMAT(m.entrega_datasaida, '%d/%m/%y %H:%i'))
-            WHEN m.entrega_dataentrega IS NOT NULL AND m.idstatusmovimento = 6 THEN 'Concluído'
-            WHEN m.entrega_dataentrega IS NULL AND m.idstatusmovimento = 0 AND m.dtprevisaoentrega IS NOT NULL
-                 AND sysdate() > m.dtprevisaoentrega THEN 'Em Produção - (c/ atraso)'
-            ELSE 'Em produção' END AS statusentrega,
+       nvl(cli.nomefantasia, m.nmcliente) AS nmcliente, cli.telefone1 AS telefone, cli.ende1_bairro AS bairro,)SQL",
+                                                      SqlStatusEntrega(QStringLiteral("Em Produção - (c/ atraso)")), R"SQL(,
        nvl(m.subtotal, 0) AS subtotal, nvl(m.total, 0) AS total,)SQL",
-                                                      kStsRecebido, R"SQL(
+                                                      SqlStsRecebido(), R"SQL(
   FROM movimento m
   LEFT JOIN atendente a ON a.idatendente = m.idatendente
   LEFT JOIN pessoa cli ON cli.idpessoa = m.idpessoa
@@ -256,7 +248,8 @@ void Tdm_pdv::novaVendaDeLista(int origem, const char *campoCodigo, const QStrin
     set("nmatendente", AtendenteDaSessao());
     set("STATUSVENDA", titulo);
     set("origempedido", origem);
-    set(campoCodigo, codigo);
+    if (campoCodigo)
+        set(campoCodigo, codigo);
 }
 
 void Tdm_pdv::GRAVARVENDA()

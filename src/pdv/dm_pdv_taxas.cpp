@@ -18,7 +18,7 @@ Currency Tdm_pdv::QTDELINHA(const QVariant &idproduto)
 }
 
 void Tdm_pdv::GRAVARLINHATAXA(const QVariant &idproduto, Currency qtde, Currency preco, Currency subtotal,
-                               const QVariant &descricao)
+                               const QVariant &descricao, int PITEM)
 {
     EmTransacao([&] {
         PREPARARTABELASVENDA(4);
@@ -31,7 +31,7 @@ void Tdm_pdv::GRAVARLINHATAXA(const QVariant &idproduto, Currency qtde, Currency
         if (existe) {
             q_venda_produto->Edit();
         } else {
-            const int item = SEQITEM();
+            const int item = PITEM >= 0 ? PITEM : SEQITEM();
             q_venda_produto->Append();
             q_venda_produto->FieldByName(QStringLiteral("item")).SetAsInteger(item);
             q_venda_produto->FieldByName(QStringLiteral("ordem")).SetAsInteger(item);

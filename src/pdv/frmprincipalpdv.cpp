@@ -93,6 +93,7 @@ Tfrmprincipalpdv::Tfrmprincipalpdv(QWidget *parent)
     criarMenus();
     criarMesas();
     criarComandas();
+    criarDelivery();
     criarTaxas();
     criarContadores();
 
@@ -376,7 +377,7 @@ void Tfrmprincipalpdv::criarRodape(QWidget *pai)
     Ligar(btProduto, [this] { OPCAOPESQUISAPRODUTO(QString()); });
     Ligar(btMesa, [this] { btMesaClick(); });
     Ligar(btComanda, [this] { btComandaClick(); });
-    Ligar(btDelivery, [this] { indisponivel(QStringLiteral("Delivery")); });
+    Ligar(btDelivery, [this] { btDeliveyClick(); });
     Ligar(btPreVenda, [this] { OPCAOPEDIDO(); });
     Ligar(btMeuCaixa, [this] { OPCAOMEUCAIXA(); });
     Ligar(btMinhasVendas, [this] { OPCAOVENDAS(); });
@@ -394,7 +395,7 @@ void Tfrmprincipalpdv::criarMenus()
     Ligar(venda->addAction(QStringLiteral("Buscar produto")), [this] { OPCAOPESQUISAPRODUTO(QString()); });
     Ligar(venda->addAction(QStringLiteral("Mesa")), [this] { btMesaClick(); });
     Ligar(venda->addAction(QStringLiteral("Comanda")), [this] { btComandaClick(); });
-    Ligar(venda->addAction(QStringLiteral("Delivery")), [this] { indisponivel(QStringLiteral("Delivery")); });
+    Ligar(venda->addAction(QStringLiteral("Delivery")), [this] { btDeliveyClick(); });
     Ligar(venda->addAction(QStringLiteral("Pré-Venda")), [this] { OPCAOPEDIDO(); });
     venda->addSeparator();
     Ligar(venda->addAction(QStringLiteral("Meu Caixa")), [this] { OPCAOMEUCAIXA(); });
@@ -581,7 +582,7 @@ bool Tfrmprincipalpdv::ALTERACAOBLOQUEADA()
         return true;
     case 11:
         ShowMessage(QStringLiteral("O recebimento já foi realizado deste pedido!\nÉ necessário concluír a entrega."));
-        indisponivel(QStringLiteral("Status da entrega"));
+        btAtualizarStatusDeliveryClick();
         return true;
     case 12:
         ShowMessage(QStringLiteral("Operação não pode ser realizada!\nMotivo: A pré-venda não está mais liberada ou foi cancelada!"));

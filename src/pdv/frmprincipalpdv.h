@@ -4,7 +4,8 @@
 // Its routines are split by job: the frame (frmprincipalpdv.cpp), item entry
 // (frmprincipalpdv_itens.cpp), the catalogue tiles (frmprincipalpdv_catalogo.cpp) and the
 // sale's end, the cash status and the next sale (frmprincipalpdv_venda.cpp), the table map
-// (frmprincipalpdv_mesas.cpp), the tabs (frmprincipalpdv_comandas.cpp), the fee lines
+// (frmprincipalpdv_mesas.cpp), the tabs (frmprincipalpdv_comandas.cpp), the deliveries
+// (frmprincipalpdv_delivery.cpp), the fee lines
 // (frmprincipalpdv_taxas.cpp) and the footer counts with the list timers
 // (frmprincipalpdv_contadores.cpp).
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class QDateEdit;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -181,6 +183,34 @@ public:
     void btcomanda_delClick();
     void btfiltro3Click();
 
+    // ---- delivery (body page 2, header page tab3_delivery)
+    QTabWidget *pgdelivery_principal;  // "Em andamento", "Entregas concluídas"
+    QScrollArea *SBDelivery;
+    QLineEdit *edtdelivery_pesquisa;
+    QLabel *pnlinfodelivery;
+    QLabel *stsbardelivery;            // the number of orders listed
+    QMenu *popdelivery;
+    QComboBox *cmbpeddelivery;         // filter mode of the concluded deliveries
+    QStackedWidget *pgfiltrodelivery;  // its value: user, courier or text
+    TDBLookupComboBox *cmbusuario;
+    TDBLookupComboBox *cmbtransportador;
+    QLineEdit *edrpesq_delivery;
+    QDateEdit *edtini_peddelivery;
+    QDateEdit *edtfim_peddelivery;
+    TDBGrid *dbg_produto;
+    QList<QLabel *> stsbarpesqdelivery; // panels: 1 rows, 3 "Total Frete:", 5 "Total Vendas:"
+    QPushButton *btAtualizarStatusDelivery;
+    QPushButton *btDadosEntrega;
+    void btDeliveyClick();
+    void LISTARDELIVERY();
+    void CLIQUEDOBOTAODELIVERY(QWidget *SENDER);
+    void btdelivery_novoClick();
+    void btAtualizarStatusDeliveryClick();
+    void btDadosEntregaClick();
+    void edtdelivery_pesquisaChange();
+    void cmbpeddeliveryChange();
+    void btfiltro2Click();
+
     // ---- fees
     QMenu *poptaxa;
     void bttaxaClick();
@@ -234,6 +264,9 @@ private:
     void criarComandas();
     void criarTaxas();
     void criarContadores();
+    void criarDelivery();
+    // The running orders reloaded for every attendant, unfiltered, on their page.
+    void atualizarDelivery();
     // The sale shown after a table or tab was opened (its header page, the item panel).
     void mostrarVenda();
     void abrirVendaDaLista(int idmovimento, const QString &codmesa);
@@ -245,6 +278,7 @@ private:
     bool m_mostrado = false;
     QList<QWidget *> m_botoesMesa;
     QList<QWidget *> m_botoesComanda;
+    QList<QWidget *> m_botoesDelivery;
     QList<QWidget *> m_botoesCatalogo;
     QList<QWidget *> m_botoesProduto;
 };

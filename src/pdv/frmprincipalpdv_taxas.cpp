@@ -152,28 +152,13 @@ void Tfrmprincipalpdv::APLICARTAXAFRETE()
     dlg.reset();
 
     // who the phone belongs to is asked before anything is written
-    int idpessoa = 0;
-    bool renomear = false;
-    if (telefoneLivre) {
-        TQuery *q = dm_consulta_reports->q_cons_clitelefone;
-        q->Close();
-        q->ParamByName(QStringLiteral("telefone")).SetAsString(fone);
-        q->Open();
-        idpessoa = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("idpessoa")).AsInteger();
-        q->Close();
-        renomear = idpessoa > 0 && PERGUNTARRENOMEAR(idpessoa, cliente);
-    }
+    const TClienteTelefone dono = telefoneLivre ? CLIENTEPORTELEFONE(fone, cliente) : TClienteTelefone();
     RunInTransaction(*dm_global->ZConnection1, [&] {
         if (telefoneLivre) {
             if (!venda->Editing())
                 venda->Edit();
-            if (idpessoa > 0) {
-                if (renomear)
-                    RENOMEARCLIENTE(idpessoa, cliente);
-            } else {
-                idpessoa = NOVOCLIENTERAPIDO(cliente, fone, venda);
-            }
-            venda->FieldByName(QStringLiteral("idpessoa")).SetAsInteger(idpessoa);
+            venda->FieldByName(QStringLiteral("idpessoa"))
+                .SetAsInteger(GRAVARCLIENTETELEFONE(dono.idpessoa, fone, cliente, dono.renomear, venda));
         }
         dm_pdv->GRAVARVENDA();
         if (venda->FieldByName(QStringLiteral("origempedido")).AsInteger() != 3) {

@@ -9,20 +9,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-namespace {
-
-// Typed letters become capitals, the cursor staying where it was.
-void Maiusculas(QLineEdit *e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
-}
-
-} // namespace
-
 TPaginaAjusteEstoque::TPaginaAjusteEstoque(Tfrmdlgpdv_geral *dialogo)
     : TPaginaPdvGeral(dialogo)
 {

@@ -118,3 +118,18 @@ void TPaginaPdvGeral::LimparCliente(QLineEdit *cliente)
 }
 
 int TPaginaPdvGeral::Cliente(const QLineEdit *cliente) { return cliente->property("Tag").toInt(); }
+
+void TPaginaPdvGeral::Maiusculas(QLineEdit *e)
+{
+    connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(pos);
+    });
+}
+
+void TPaginaPdvGeral::Cinza(QLineEdit *e, bool somenteLeitura)
+{
+    e->setReadOnly(somenteLeitura);
+    e->setStyleSheet(somenteLeitura ? QStringLiteral("background: #d0d0d0;") : QString());
+}

@@ -27,6 +27,10 @@ public:
     static bool EscolherCliente(QLineEdit *cliente);
     static void LimparCliente(QLineEdit *cliente);
     static int Cliente(const QLineEdit *cliente);
+    // Typed letters become capitals, the cursor staying where it was.
+    static void Maiusculas(QLineEdit *e);
+    // A client edit that may not be typed in is greyed.
+    static void Cinza(QLineEdit *e, bool somenteLeitura);
 
 protected:
     Tfrmdlgpdv_geral *Dialogo() const { return m_dialogo; }

@@ -39,12 +39,6 @@ TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato 
     return c;
 }
 
-void Cinza(QLineEdit *e, bool somenteLeitura)
-{
-    e->setReadOnly(somenteLeitura);
-    e->setStyleSheet(somenteLeitura ? QStringLiteral("background: #d0d0d0;") : QString());
-}
-
 } // namespace
 
 TPaginaReservaMesa::TPaginaReservaMesa(Tfrmdlgpdv_geral *dialogo)

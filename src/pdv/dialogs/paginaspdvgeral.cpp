@@ -6,6 +6,7 @@
 #include "pdv/dialogs/paginacartao.h"
 #include "pdv/dialogs/paginacancelanf.h"
 #include "pdv/dialogs/paginacontabancaria.h"
+#include "pdv/dialogs/paginadelivery.h"
 #include "pdv/dialogs/paginadeposito_material.h"
 #include "pdv/dialogs/paginaentradanf.h"
 #include "pdv/dialogs/paginafiltrocaixa.h"
@@ -67,6 +68,7 @@ std::map<int, Tfrmdlgpdv_geral::TFabricaPagina> PAGINASPDVGERAL()
         {23, Criar<TPaginaSelPedido>},
         {25, Criar<TPaginaMoeda>},
         {26, Criar<TPaginaOperador>},
+        {27, Criar<TPaginaDelivery>},
         {28, Criar<TPaginaReservaMesa>},
         {32, Criar<TPaginaInutilizacao>},
         {33, Criar<TPaginaCancelaNF>},
