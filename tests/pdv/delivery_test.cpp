@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -45,9 +46,11 @@ protected:
         c->setCurrentIndex(i);
         emit c->activated(i);
     }
+    // Typed into an edit: a data-aware one writes its field.
     static void Digitar(QLineEdit *e, const QString &texto)
     {
         e->setText(texto);
+        emit e->textEdited(texto);
         if (auto *db = dynamic_cast<TDBEdit *>(e))
             db->UpdateRecord();
     }
@@ -79,8 +82,8 @@ protected:
         });
         tela->btdelivery_novoClick();
     }
-    // Page 11 of the general dialog answered with a state (0 production, 1 out, 2 delivered).
-    void Status(int escolha)
+    // The next page 11 of the general dialog answers a state (0 production, 1 out, 2 delivered).
+    void ResponderStatus(int escolha)
     {
         answerer->OnModal([escolha](QWidget *w) {
             auto *dlg = dynamic_cast<Tfrmdlg_geral *>(w);
@@ -88,6 +91,10 @@ protected:
             dlg->rg11_statusdelivery->button(escolha)->click();
             return int(mrOk);
         });
+    }
+    void Status(int escolha)
+    {
+        ResponderStatus(escolha);
         tela->btAtualizarStatusDeliveryClick();
     }
     QString Linhas()
@@ -137,7 +144,7 @@ TEST_F(DeliveryTest, NewOrderForAnUnknownPhoneCreatesTheClientAndChargesTheRegio
                                  "FROM movimento WHERE idmovimento = %1").arg(venda())),
               QStringLiteral("3/1/0/1/RUA DAS FLORES/55/JARDIM/1"));
     EXPECT_EQ(Linhas(), "0:22@7.5");
-    EXPECT_EQ(Coluna("total"), "7.5000");
+    EXPECT_EQ(Coluna("total"), "7.5");
     // exactly one new client, with the order's address as its main address
     EXPECT_EQ(sql(QStringLiteral("SELECT CONCAT(COUNT(*), '/', MAX(p.idpessoa = m.idpessoa), '/', MAX(p.nomefantasia), '/', "
                                  "MAX(p.razaosocial), '/', MAX(p.tipopessoa), MAX(p.pessoa_clientefornecedor), '/', MAX(p.ende1_endereco), "
@@ -320,14 +327,16 @@ TEST_F(DeliveryTest, AnOrderReceivedByAnotherTerminalIsConcludedWithoutUndoingTh
                              "WHERE idmovimento = %1").arg(pedido));
 
     // still undelivered: a change is refused and the delivery state is asked
-    Status(2); // the page the refusal opens
+    ResponderStatus(2); // on the page the refusal opens
     answerer->ClearShown();
     Entrar(QStringLiteral("0011"));
-    EXPECT_TRUE(answerer->Shown().contains(QStringLiteral("O recebimento já foi realizado deste pedido!\nÉ necessário concluír a entrega.")));
+    EXPECT_TRUE(answerer->Shown().contains(QStringLiteral("O recebimento já foi realizado deste pedido!\nÉ necessário concluír a entrega.")))
+        << answerer->Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(answerer->Pending(), 0);
     EXPECT_EQ(sql(QStringLiteral("SELECT CONCAT(idstatusmovimento, '/', entrega_dataentrega IS NOT NULL, '/', idusuariocaixa, '/', "
                                  "(SELECT COUNT(*) FROM movimento_produto WHERE idmovimento = %1)) FROM movimento WHERE idmovimento = %1")
                       .arg(pedido)),
-              "6/1/3/1");
+              "6/1/3/2"); // the fee line and the one item
     // delivered and received: off the running list, on the concluded one
     tela->btDelivery->click();
     EXPECT_EQ(Cartao(pedido), nullptr);
