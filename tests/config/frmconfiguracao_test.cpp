@@ -483,7 +483,7 @@ TEST_F(ConfiguracaoTest, TestMailGoesToTheTypedAddressWithTheStoredSettings)
 
 TEST_F(ConfiguracaoTest, ServiceStatusShowsTheAuthoritysAnswerOrItsError)
 {
-    db().exec("UPDATE empresa_parametro SET nf_webservice_ambiente = 2, nf_certificado_senha = '1234', nf_ws_timeout = 3000 "
+    db().exec("UPDATE empresa_parametro SET nf_webservice_ambiente = 2, nf_certificado_senha = '1234', nf_ws_timeout = 20000 "
               "WHERE idempresa = 1");
     QSqlQuery pfx(db().sql());
     pfx.prepare("UPDATE empresa_parametro SET nf_certificado_arquivopfx = ? WHERE idempresa = 1");

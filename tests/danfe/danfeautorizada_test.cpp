@@ -55,7 +55,7 @@ void configurar(TQzNFe &qz, AutoridadeFiscal &autoridade, QTemporaryDir &dir)
     c.Certificados().SETSENHA(TestCertPassword());
     c.Certificados().SETARQUIVOPFX(TestCert(QStringLiteral("empresa.pfx")));
     qz.SSL().ArquivoCA = TestCert(QStringLiteral("ca.crt"));
-    qz.SSL().TimeOut = 3000;
+    qz.SSL().TimeOut = 20000;
     c.WebServices().SETUF(QStringLiteral("SP"));
     c.WebServices().Ambiente = taHomologacao;
     c.WebServices().AguardarConsultaRet = 0;

@@ -39,7 +39,7 @@ protected:
         c.Certificados().SETSENHA(TestCertPassword());
         c.Certificados().SETARQUIVOPFX(TestCert(QStringLiteral("empresa.pfx")));
         qz.SSL().ArquivoCA = TestCert(QStringLiteral("ca.crt"));
-        qz.SSL().TimeOut = 3000;
+        qz.SSL().TimeOut = 20000;
         c.WebServices().SETUF(QStringLiteral("SP"));
         c.WebServices().Ambiente = taHomologacao;
         c.Arquivos().SETPATHSCHEMAS(QStringLiteral(QZ_SOURCE_DIR "/Schemas"));

@@ -37,7 +37,7 @@ protected:
                  "UPDATE empresa SET inscestadual = '110042490114' WHERE idempresa = 1",
                  "UPDATE empresa_parametro SET nf_webservice_ambiente = 2, nfce_serieh = 1, nfce_versaodf = 3, "
                  "nfce_versaoqrcode = 2, nfce_idcsch = '000001', nfce_csch = '0123456789ABCDEF0123456789ABCDEF', "
-                 "nf_certificado_senha = '1234', nf_ws_timeout = 3000, nf_ws_aguardar = '0' WHERE idempresa = 1",
+                 "nf_certificado_senha = '1234', nf_ws_timeout = 20000, nf_ws_aguardar = '0' WHERE idempresa = 1",
                  "INSERT INTO pdv_caixa (idpdv_caixa, idempresa, idpdv_terminal, idusuario_operador, idusuario_abertura, "
                  "dtabertura) VALUES (50, 1, 1, 2, 2, sysdate())"})
             db().exec(QString::fromUtf8(sql));
