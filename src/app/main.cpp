@@ -15,6 +15,7 @@
 #include "core/dm_global.h"
 #include "core/dm_reports.h"
 #include "core/frmprincipal.h"
+#include "financeiro/janelasfinanceiro.h"
 #include "movimentos/frmmovimento_pre.h"
 #include "movimentos/frmmovimentodocumento.h"
 #include "pdv/danfespdv.h"
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     TfrmConfiguracao::REGISTRAR();
     REGISTRARJANELASMOVIMENTO();
     REGISTRARJANELAPREVENDA();
+    REGISTRARJANELASFINANCEIRO();
     dm_reports = new Tdm_reports(&app);
     dm_pdv = new Tdm_pdv(&app);
     LIGARRELATORIOSPDV(dm_pdv);

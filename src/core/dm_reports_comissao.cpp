@@ -16,6 +16,7 @@ const char *const kFiltros = R"SQL(
    AND (:idpessoa IS NULL OR m.idpessoa = :idpessoa))SQL";
 
 // One row per commissionable item; %1 origin and status, %2 the commission due, %3 extra columns and joins.
+// The period keeps the hours and minutes chosen, both ends included.
 const char *const kItens = R"SQL(
 SELECT m.idmovimento, mp.item, CONCAT(nvl(a.nome, ''), a.idatendente) AS id, m.idstatusmovimento, m.historico,
        DATE_FORMAT(nvl(mp.dtcadastro, m.dtemissao), '%d/%m/%Y %H:%i') AS datahora,
@@ -44,7 +45,7 @@ SELECT m.idmovimento, mp.item, CONCAT(nvl(a.nome, ''), a.idatendente) AS id, m.i
   LEFT JOIN pdv_setor st ON st.idpdv_setor = m.idpdv_setor
   LEFT JOIN empresa_parametro ep ON ep.idempresa = m.idempresa
  WHERE %1
-   AND DATE(nvl(mp.dtcadastro, m.dtemissao)) BETWEEN DATE(:dtinicio) AND DATE(:dtfim)
+   AND nvl(mp.dtcadastro, m.dtemissao) BETWEEN :dtinicio AND :dtfim
    AND (:idatendente IS NULL OR nvl(mp.idatendente, m.idatendente) = :idatendente)
    AND mp.idproduto <> nvl(ep.idproduto_entrega, -1) AND mp.idproduto <> nvl(ep.idproduto_servico, -1) %5
  ORDER BY nvl(a.nome, ''), a.idatendente, m.dtemissao DESC, m.idmovimento DESC, mp.item)SQL";
@@ -118,7 +119,7 @@ SELECT m.idmovimento, CONCAT(nvl(a.nome, ''), a.idatendente) AS id, m.idstatusmo
   LEFT JOIN pessoa cli ON cli.idpessoa = m.idpessoa
   LEFT JOIN empresa_parametro ep ON ep.idempresa = m.idempresa
  WHERE m.idstatusmovimento = 6 %1
-   AND DATE(m.dtemissao) BETWEEN DATE(:dtinicio) AND DATE(:dtfim)
+   AND m.dtemissao BETWEEN :dtinicio AND :dtfim
    AND (:idatendente IS NULL OR m.idatendente_transp = :idatendente)
    AND (nvl(:clientepagoutaxa, 0) <> 1 OR EXISTS (SELECT 1 FROM movimento_produto s WHERE s.idmovimento = m.idmovimento
                                                    AND s.idproduto = ep.idproduto_entrega AND s.total > 0))

@@ -41,13 +41,12 @@ SELECT t.idpdv_terminal, c.idpdv_caixa, CASE WHEN c.idpdv_caixa IS NULL THEN 0 E
  WHERE t.ativo = 1 AND t.idempresa = :idempresa AND (:idpdv_setor IS NULL OR t.idpdv_setor = :idpdv_setor)
  ORDER BY s.descricao, t.descricao)SQL"));
     q_ger_teminal_caixa->SetReadOnly(true);
-    TField &saldo = q_ger_teminal_caixa->AddCalcField(QStringLiteral("calc_saldo"), TFieldType::ftFloat);
-    Q_UNUSED(saldo);
+    q_ger_teminal_caixa->AddCalcField(QStringLiteral("calc_saldo"), TFieldType::ftBCD).SetDecimals(4);
     q_ger_teminal_caixa->OnCalcFields = [](TDataSet &ds) {
-        double s = 0;
+        Currency s;
         for (const char *c : {"saldo_inicio", "tot_suprimento", "tot_din", "tot_cartoes", "tot_pix", "tot_outros", "tot_sangria"})
-            s += ds.FieldByName(QString::fromLatin1(c)).AsCurrency();
-        ds.FieldByName(QStringLiteral("calc_saldo")).SetAsFloat(s);
+            s += ds.FieldByName(QString::fromLatin1(c)).AsMoney();
+        ds.FieldByName(QStringLiteral("calc_saldo")).SetAsMoney(s);
     };
 
     // Sales of one origin since :dthora (status 0 open, 6 received, 2 left out of the count).
