@@ -52,7 +52,7 @@ SELECT t.idpdv_terminal, c.idpdv_caixa, CASE WHEN c.idpdv_caixa IS NULL THEN 0 E
     // Sales of one origin since :dthora (status 0 open, 6 received, 2 left out of the count).
     const char *const origem = R"SQL(
   SELECT %1 AS indice, '%2' AS servico,
-         SUM(CASE WHEN m.idstatusmovimento <> 2 THEN 1 ELSE 0 END) AS qtd,
+         nvl(SUM(CASE WHEN m.idstatusmovimento <> 2 THEN 1 ELSE 0 END), 0) AS qtd,
          nvl(SUM(CASE WHEN m.idstatusmovimento = 0 THEN m.total END), 0) AS tot_aberto,
          nvl(SUM(CASE WHEN m.idstatusmovimento = 6 THEN m.total END), 0) AS tot_pago
     FROM movimento m
@@ -60,7 +60,7 @@ SELECT t.idpdv_terminal, c.idpdv_caixa, CASE WHEN c.idpdv_caixa IS NULL THEN 0 E
      AND (:idpdv_setor IS NULL OR m.idpdv_setor = :idpdv_setor))SQL";
     QString sql = QString::fromUtf8(R"SQL(
 SELECT 1 AS indice, 'PRÉ-VENDA' AS servico,
-       SUM(CASE WHEN pv.idstatusmovimento <> 2 THEN 1 ELSE 0 END) AS qtd,
+       nvl(SUM(CASE WHEN pv.idstatusmovimento <> 2 THEN 1 ELSE 0 END), 0) AS qtd,
        nvl(SUM(CASE WHEN pv.idstatusmovimento = 0 OR v.idmovimento IS NULL OR v.idstatusmovimento = 0 THEN pv.total END), 0) AS tot_aberto,
        nvl((SELECT SUM(x.total) FROM movimento x JOIN movimento o ON o.idmovimento = x.idmovimento_origem AND o.iddocumento = 2
              WHERE x.iddocumento = 4 AND x.idstatusmovimento = 6 AND x.dtemissao >= :dthora AND x.idempresa = :idempresa

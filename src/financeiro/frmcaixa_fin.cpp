@@ -106,7 +106,7 @@ void Tfrmcaixa_fin::CriarLista()
     auto c = [](const char *campo, const char *titulo, const char *formato = "") {
         return coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), QString::fromLatin1(formato));
     };
-    dbgrid_principal->SetColumns({c("dtbaixa", "Dt. Baixa", "dd/mm/yyyy"),
+    dbgrid_principal->SetColumns({c("dtbaixa", "Dt. Baixa", "dd/MM/yyyy"),
                                   c("dccontacaixa", "Conta Caixa"),
                                   c("dcformapagto", "Moeda"),
                                   c("numerodoc", "Nº Doc."),
@@ -150,9 +150,9 @@ void Tfrmcaixa_fin::CriarLista()
         lt->addWidget(t);
         return t;
     };
-    lbtot_entrada = total("Tot. Entrada:", "lbtot_entrada", "tot_entrada", "R$ ,0.##");
-    lbtot_saida = total("Tot. Saída:", "lbtot_saida", "tot_saida", "R$ ,0.##");
-    lbtot_final = total("Total Final:", "lbtot_final", "tot_final", "R$ ,0.##");
+    lbtot_entrada = total("Tot. Entrada:", "lbtot_entrada", "tot_entrada", "R$ #,##0.##");
+    lbtot_saida = total("Tot. Saída:", "lbtot_saida", "tot_saida", "R$ #,##0.##");
+    lbtot_final = total("Total Final:", "lbtot_final", "tot_final", "R$ #,##0.##");
     lt->addStretch();
     lbqtd_parc = total("Qtd:", "lbqtd_parc", "qtd_parc", "0");
     static_cast<QVBoxLayout *>(pg0_lista->layout())->insertWidget(3, totais);
@@ -260,6 +260,8 @@ void Tfrmcaixa_fin::CriarDados()
 void Tfrmcaixa_fin::CriarCartaoECheque()
 {
     Tdm_consulta_reports *c = dm_consulta_reports;
+    for (TQuery *q : {c->q_cartaooperadora, c->q_cartaobandeira, c->q_banco})
+        cadastroui::Reabrir(q);
     TDataSource *ds = ds_principal;
     tab2_cartao = new QWidget;
     tab2_cartao->setObjectName(QStringLiteral("tab2_cartao"));

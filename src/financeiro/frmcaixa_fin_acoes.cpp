@@ -131,6 +131,10 @@ void Tfrmcaixa_fin::btSalvarClick()
         recusar("Necessário informar a data de baixa!", edt_dtbaixa);
     if (F(ds, "historico").AsString().trimmed().isEmpty())
         recusar("Necessário informar o histórico!", edt_historico);
+    // The history is kept in upper case, however it was typed.
+    const QString historico = F(ds, "historico").AsString();
+    if (historico != historico.toUpper())
+        F(ds, "historico").SetAsString(historico.toUpper());
     m_dm->PREPARARGRAVACAO();
     TFrmCadastro::btSalvarClick();
     SALVOU(QStringLiteral("idfin_caixa"));

@@ -62,17 +62,11 @@ QLineEdit *Somente(QWidget *dono, const char *nome)
     e->setObjectName(QString::fromLatin1(nome));
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(110);
+    e->setMinimumWidth(80);
     return e;
 }
 
 QString Dinheiro(Currency valor) { return TCurrencyEdit::FormatValue(valor.Round(2).Raw() / 100, 2); }
-
-void Reabrir(TQuery *q)
-{
-    q->Close();
-    q->Open();
-}
 
 // The terminal grid's first column: a green mark for a terminal with an open cash session, a
 // grey one without; and the "Opção" column drawn as a "Visualizar" button.
@@ -155,7 +149,7 @@ void Tfrmdlgpdv_geral_2::ABRIR(int opcao)
 
 void Tfrmdlgpdv_geral_2::PREPARAR(int opcao)
 {
-    Reabrir(dm_consulta_reports->q_pdv_setor_ativo);
+    cadastroui::Reabrir(dm_consulta_reports->q_pdv_setor_ativo);
     for (TDBLookupComboBox *c : {cmb1_setor, cmb2_setor})
         c->RefreshList();
     const QDate hoje = dm_global->DATAHORAATUAL().date();
@@ -164,7 +158,7 @@ void Tfrmdlgpdv_geral_2::PREPARAR(int opcao)
         edt1_dtinicio->setDateTime(QDateTime(hoje, QTime(0, 0, 0)));
         edt1_dtfim->setDateTime(QDateTime(hoje, QTime(23, 59, 59)));
         dm_reports->q_comissao_mesa->Close();
-        Reabrir(dm_consulta_reports->q_atendente2);
+        cadastroui::Reabrir(dm_consulta_reports->q_atendente2);
         cmb1_atendente->RefreshList();
         const QSignalBlocker semBusca(pg_comissao);
         pg_comissao->setCurrentIndex(0);
@@ -209,7 +203,7 @@ void Tfrmdlgpdv_geral_2::CriarGerencial()
     grp2_terminais->setObjectName(QStringLiteral("grp2_terminais"));
     auto *lt = new QVBoxLayout(grp2_terminais);
     dbg_terminais = Grade(grp2_terminais, "dbg_terminais", ds_ger_teminal_caixa);
-    TDBGridColumn icone = c("iconstatus", "");
+    TDBGridColumn icone = c("iconstatus", " ");
     icone.Width = 28;
     TDBGridColumn opcao = c("idpdv_terminal", "Opção");
     opcao.Width = 110;

@@ -143,10 +143,10 @@ void Tfrmdlgpdv_geral_2::CriarComissao()
     auto col = [&](const char *campo, const char *titulo, const QString &formato = QString()) {
         return coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), formato);
     };
-    TDBGridColumn sel = col("sel", "");
+    TDBGridColumn sel = col("sel", " ");
     sel.CheckBox = true;
     sel.Width = 28;
-    TDBGridColumn produto = col("idproduto", "");
+    TDBGridColumn produto = col("idproduto", " ");
     produto.Visible = false;
     // From "Total da Venda" on, the three pages show the same columns.
     auto fim = [&](bool devolvido) {

@@ -196,9 +196,9 @@ void Tfrmlancamento_fin::CriarLista()
         lt->addWidget(t);
         return t;
     };
-    lbtot_liquido = total("Tot. Líquido:", "lbtot_liquido", "tot_liquido", "R$ ,0.##");
-    lbtot_pago = total("Tot. Pago:", "lbtot_pago", "tot_pago", "R$ ,0.##");
-    lbtot_aberto = total("Total Aberto:", "lbtot_aberto", "tot_aberto", "R$ ,0.##");
+    lbtot_liquido = total("Tot. Líquido:", "lbtot_liquido", "tot_liquido", "R$ #,##0.##");
+    lbtot_pago = total("Tot. Pago:", "lbtot_pago", "tot_pago", "R$ #,##0.##");
+    lbtot_aberto = total("Total Aberto:", "lbtot_aberto", "tot_aberto", "R$ #,##0.##");
     lt->addStretch();
     lbqtd_parc = total("Qtd Parc.:", "lbqtd_parc", "qtd_parc", "0.##");
     lbqtd_abertos = total("Qtd Parc. Abertas:", "lbqtd_abertos", "qtd_abertos", "0.##");

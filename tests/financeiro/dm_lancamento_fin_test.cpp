@@ -6,6 +6,8 @@
 #include "financeiro/dm_lancamento_fin.h"
 #include "platform/edatabaseerror.h"
 #include "platform/memtable.h"
+#include "platform/report/reportpreview.h"
+#include "support/reportcheck.h"
 
 namespace {
 
@@ -375,4 +377,20 @@ TEST_F(LancamentoTest, CancellationMarksOpenInstalmentsOnly)
               QStringLiteral("2:1:1"));
     EXPECT_THROW(dm->CANCELARPARCELA(b), EDatabaseError);
     EXPECT_EQ(integer(QStringLiteral("SELECT status FROM fin_lancamento WHERE idfin_lancamento = %1").arg(b)), 1);
+}
+
+TEST_F(LancamentoTest, TheListPrintsWithItsTotals)
+{
+    Parcela("operacao, idpessoa, dtemissao, dtvencimento, valor, numerodoc, historico",
+            "'CP', 10, '2026-03-01', '2026-03-31', 1234.5, 'NF-900', 'COMPRA DE MERCADORIA'");
+    Listar(QStringLiteral("CP"));
+    QString impresso;
+    answerer->OnModal([&impresso](QWidget *w) {
+        if (auto *p = dynamic_cast<TReportPreview *>(w))
+            impresso = Squeeze(PdfText(WriteReportPdf(p->Report(), QStringLiteral("lancamentos"))));
+        return int(mrCancel);
+    });
+    dm->IMPRESSAOLANCAMENTOS(QStringLiteral("RELATÓRIO DE DESPESA"));
+    for (const char *esperado : {"RELATÓRIO DE DESPESA", "NF-900", "ALFA", "1.234,50", "Total Aberto: 1.234,50"})
+        EXPECT_TRUE(impresso.contains(QString::fromUtf8(esperado))) << esperado << " in " << impresso.toStdString();
 }

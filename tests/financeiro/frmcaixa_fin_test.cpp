@@ -8,7 +8,10 @@
 #include "financeiro/frmcaixa_fin.h"
 #include "platform/dbcurrencyedit.h"
 #include "platform/dbdateedit.h"
+#include "platform/dblookupcombobox.h"
 #include "platform/memtable.h"
+#include "platform/report/reportpreview.h"
+#include "support/reportcheck.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -155,5 +158,16 @@ TEST_F(JanelaCaixaTest, CompensatedAndReversedRowsKeepTheirMoney)
     TMemTable *t = f->DM()->mem_total;
     EXPECT_EQ(t->FieldByName(QStringLiteral("tot_entrada")).AsMoney(), Currency::FromString(QStringLiteral("100")));
     EXPECT_EQ(t->FieldByName(QStringLiteral("tot_final")).AsMoney(), Currency());
+
+    QString impresso;
+    answerer->OnModal([&impresso](QWidget *w) {
+        if (auto *p = dynamic_cast<TReportPreview *>(w))
+            impresso = Squeeze(PdfText(WriteReportPdf(p->Report(), QStringLiteral("caixa"))));
+        return int(mrCancel);
+    });
+    f->btimpressao->click();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("CAIXA MOVIMENTO"))) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("VENDA AVULSA"))) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("Tot. Entrada: 100,00"))) << impresso.toStdString();
     EXPECT_EQ(answerer->Pending(), 0);
 }
