@@ -73,7 +73,11 @@ Tfrmcaixa_fin::Tfrmcaixa_fin(Tdm_caixa_fin *dm, QWidget *parent)
     resize(1100, 680);
 }
 
-Tfrmcaixa_fin::~Tfrmcaixa_fin() = default;
+Tfrmcaixa_fin::~Tfrmcaixa_fin()
+{
+    // The base drops a pending edit on its way out; this window's handlers are gone by then.
+    ds_principal->OnDataChange = nullptr;
+}
 
 void Tfrmcaixa_fin::CriarLista()
 {

@@ -81,9 +81,10 @@ void Tfrmcaixa_fin::AtualizarBotoes()
 
 void Tfrmcaixa_fin::btNovoClick()
 {
-    PREPARACAMPOS(1);
     m_dm->ABRIRLISTAS(false);
     TFrmCadastro::btNovoClick();
+    // After the base step, which enables the whole data page.
+    PREPARACAMPOS(1);
     AtualizarDestino();
 }
 
@@ -93,8 +94,8 @@ void Tfrmcaixa_fin::btEditarClick()
     if (!ds->Active() || ds->IsEmpty())
         return;
     m_dm->ABRIRLISTAS(true);
-    PREPARACAMPOS(2);
     TFrmCadastro::btEditarClick();
+    PREPARACAMPOS(2);
     if (ds->Editing()) {
         const Currency valor = F(ds, "valor").AsMoney();
         if (valor < Currency())
