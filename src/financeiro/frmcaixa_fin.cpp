@@ -218,10 +218,10 @@ void Tfrmcaixa_fin::CriarDados()
     cmb_empresatransf = lista(grp_destino, "cmb_empresatransf", ds, "idempresatransf", dm->ds_empresa, "idempresa", "nomefantasia");
     fd->addRow(QStringLiteral("Empresa:"), cmb_empresatransf);
     fd->addRow(QStringLiteral("Conta Caixa:"), cmb_contacaixatransf);
-    g->addWidget(grp_destino, linha++, 0, 1, 4);
-    chk_compensar = ligado<TDBCheckBox>(p, "chk_compensar", ds, "compensado");
+    chk_compensar = ligado<TDBCheckBox>(grp_destino, "chk_compensar", ds, "compensado");
     chk_compensar->setText(QStringLiteral("Compensar"));
-    g->addWidget(chk_compensar, linha++, 1);
+    fd->addRow(chk_compensar);
+    g->addWidget(grp_destino, linha++, 0, 1, 4);
     g->setRowStretch(linha, 1);
     for (TDBEdit *e : {edt_id, edt_usuariocad, edt_dtcadastro})
         e->setReadOnly(true);
