@@ -212,11 +212,12 @@ Tdm_movimentacao_pre::Tdm_movimentacao_pre(QObject *parent) : QObject(parent)
     q_produto_combo_grupo_item->SetReadOnly(true);
     ds_produto_combo_grupo_item = NovaFonteDados(this, "ds_produto_combo_grupo_item", q_produto_combo_grupo_item);
     q_est_unidade = NovaConsulta(this, "q_est_unidade", QStringLiteral(
-        "select u.idest_unidade, u.sigla_unidade, c.qtd_unidade_controle from produto_unid_conversao c\n"
+        "select u.idest_unidade, u.sigla_unidade, u.descricao, c.qtd_unidade_controle from produto_unid_conversao c\n"
         "join est_unidade u on u.idest_unidade = c.idest_unidade_equivalente and u.ativo = 1 where c.idproduto = :idproduto\n"
-        "union select u.idest_unidade, u.sigla_unidade, 1 from produto p join est_unidade u on u.idest_unidade = p.idest_unidade\n"
+        "union select u.idest_unidade, u.sigla_unidade, u.descricao, 1 from produto p join est_unidade u on u.idest_unidade = p.idest_unidade\n"
         "where p.idproduto = :idproduto order by sigla_unidade"));
     q_est_unidade->SetReadOnly(true);
+    ds_est_unidade = NovaFonteDados(this, "ds_est_unidade", q_est_unidade);
 
     q_movimento_pagto = NovaConsulta(this, "q_movimento_pagto", QStringLiteral(
         "select mp.*, nvl(fp.descricao, 'Indefinido') as formapagto from movimento_pagto mp\n"

@@ -32,6 +32,7 @@ public:
     TQuery *q_produto_combo_grupo_item;
     TDataSource *ds_produto_combo_grupo_item;
     TQuery *q_est_unidade;
+    TDataSource *ds_est_unidade;
     TQuery *q_movimento_pagto;
     TUpdateSQL *upd_movimento_pagto;
     TQuery *q_lista_fin_contagerencial;

@@ -25,6 +25,8 @@
 #include "platform/modalrunner.h"
 #include "platform/query.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -230,13 +232,21 @@ Tfrmmovimento_pre::Tfrmmovimento_pre(QWidget *parent)
     btitem_adicionar2 = Botao(tab1_material, bi, "btitem_adicionar2", QStringLiteral("Adicionar"));
     btitem_editar2 = Botao(tab1_material, bi, "btitem_editar2", QStringLiteral("Editar"));
     btremover = Botao(tab1_material, bi, "btremover", QStringLiteral("Remover"));
+    btitem_adicionar2->setToolTip(QStringLiteral("Ctrl + a"));
+    btitem_editar2->setToolTip(QStringLiteral("Ctrl + e"));
+    chkinscontinua = new QCheckBox(QStringLiteral("Inserção contínua"), tab1_material);
+    chkinscontinua->setObjectName(QStringLiteral("chkinscontinua"));
+    bi->addWidget(chkinscontinua);
+    btmarcartodos = Botao(tab1_material, bi, "btmarcartodos", QStringLiteral("Marcar Todos"));
+    btdesmarcartodos = Botao(tab1_material, bi, "SpeedButton2", QStringLiteral("Desmarcar Todos"));
+    btrecalcular = Botao(tab1_material, bi, "Button1", QStringLiteral("Recalcular Total"));
     bi->addStretch();
     lm->addLayout(bi);
     dbg_produto = new TDBGrid(tab1_material);
     dbg_produto->setObjectName(QStringLiteral("dbg_produto"));
     dbg_produto->SetReadOnly(true);
     dbg_produto->SetDataSource(m_dm->ds_movimento_produto);
-    dbg_produto->SetColumns({ColunaGrade(QStringLiteral("item"), QStringLiteral("Ítem")),
+    dbg_produto->SetColumns({ColunaMarca(QStringLiteral("[x]")), ColunaGrade(QStringLiteral("item"), QStringLiteral("Ítem")),
                              ColunaGrade(QStringLiteral("idproduto"), QStringLiteral("Id. Produto")),
                              ColunaGrade(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
                              ColunaGrade(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid.")),
@@ -279,6 +289,20 @@ Tfrmmovimento_pre::Tfrmmovimento_pre(QWidget *parent)
     ligar(btitem_adicionar2, [this] { btitem_adicionar2Click(); });
     ligar(btitem_editar2, [this] { btitem_editar2Click(); });
     ligar(btremover, [this] { btremoverClick(); });
+    ligar(btrecalcular, [this] { TOTALIZAR(); });
+    dbg_produto->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (auto [texto, valor] : {std::pair{"Marcar todos", 1}, {"Desmarcar todos", 0}}) {
+        auto *marcar = new QAction(QString::fromUtf8(texto), dbg_produto);
+        dbg_produto->addAction(marcar);
+        connect(marcar, &QAction::triggered, this, [this, valor = valor] { MarcarItens(valor); });
+    }
+    ligar(btmarcartodos, [this] { MarcarItens(1); });
+    ligar(btdesmarcartodos, [this] { MarcarItens(0); });
+    auto *desconto = new QAction(QStringLiteral("Desconto no ítem"), dbg_produto);
+    desconto->setObjectName(QStringLiteral("menudescontoitem"));
+    dbg_produto->addAction(desconto);
+    connect(desconto, &QAction::triggered, this, [this] { TEventGuard::Run([this] { DESCONTOITEM(); }); });
+    connect(dbg_produto, &QAbstractItemView::doubleClicked, this, [this] { TEventGuard::Run([this] { btitem_editar2Click(); }); });
     ligar(btdocumento, [this] {
         if (dm_reports && Principal()->Active() && !Principal()->IsEmpty())
             dm_reports->IMPRESSAOMOVIMENTONF(Principal()->FieldByName(QStringLiteral("idmovimento")).AsInteger());

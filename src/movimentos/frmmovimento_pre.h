@@ -5,6 +5,7 @@
 // picker that returns only an order released for payment.
 #include "cadastros/frmcadastro.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -15,6 +16,7 @@ class QWidget;
 class TDBCheckBox;
 class TDBGrid;
 class TDBLookupComboBox;
+class TDataSet;
 class Tdm_movimentacao_pre;
 
 class Tfrmmovimento_pre : public TFrmCadastro {
@@ -50,6 +52,10 @@ public:
     QPushButton *btitem_adicionar2;
     QPushButton *btitem_editar2;
     QPushButton *btremover;
+    QCheckBox *chkinscontinua;
+    QPushButton *btmarcartodos;
+    QPushButton *btdesmarcartodos;
+    QPushButton *btrecalcular;
     QLabel *lbtotais;
 
     void FormShow() override;
@@ -71,10 +77,16 @@ public:
     void cmb_entrega_regiaoChange();
     void cmbpessoaChange();
     void TOTALIZAR();
+    // The sale terminal's options dialog (quantity, combo choices, discount, note) over the item
+    // being added or edited; OK completes the item.
+    void ABRIRJANELAPRODUTO(bool PEDITA, int PITEM, TDataSet *PDATASET);
+    // "Desconto no ítem": a discount per unit within the product's maximum, with the right or a
+    // supervisor's login.
+    void DESCONTOITEM();
 
 private:
     void AtualizarComandos();
-    bool Quantidade(double &qtde);
+    void MarcarItens(int valor);
     Tdm_movimentacao_pre *m_dm;
 };
 

@@ -8,7 +8,12 @@
 #include "movimentos/dm_movimentacao_base.h"
 #include "movimentos/dm_movimentacao_pre.h"
 #include "movimentos/removeritem.h"
+#include "pdv/dialogs/frmdlgpdv_geral.h"
 #include "pdv/dialogs/frmdlgpesquisaproduto.h"
+#include "pdv/dialogs/paginadescacresc.h"
+#include "pdv/dialogs/frmdlgselecionaproduto.h"
+#include "platform/currencyedit.h"
+#include "platform/dbimage.h"
 #include "pdv/dm_pdv.h"
 #include "platform/datasource.h"
 #include "platform/dbdatetimeedit.h"
@@ -18,71 +23,43 @@
 #include "platform/query.h"
 
 #include <QCheckBox>
-#include <QTabWidget>
+#include <QPlainTextEdit>
 
-bool Tfrmmovimento_pre::Quantidade(double &qtde)
-{
-    QString texto = QString::number(qtde, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (!InputQuery(QStringLiteral("Pré-Venda"), QStringLiteral("Quantidade:"), texto))
-        return false;
-    bool ok = false;
-    qtde = texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || qtde <= 0) {
-        ShowMessage(QStringLiteral("Informe a quantidade!"));
-        return false;
-    }
-    return true;
-}
+#include <memory>
+#include <QTabWidget>
 
 void Tfrmmovimento_pre::btitem_adicionar2Click()
 {
     TDataSet &cab = *Principal();
-    if (cab.State() == TDataSetState::dsInsert) {
-        ShowMessage(QStringLiteral("Necessário salvar primeiro!"));
-        return;
-    }
     TQuery *itens = m_dm->q_movimento_produto;
-    if (itens->Editing())
-        itens->Cancel();
-    Tfrmdlgpesquisaproduto pesquisa(this);
-    if (TModalRunner::ShowModal(&pesquisa) != mrOk || !dm_pdv)
-        return;
-    TQuery *p = dm_pdv->q_pesq_produto;
-    double qtde = 1;
-    if (!Quantidade(qtde))
-        return;
-    itens->Append();
-    itens->FieldByName(QStringLiteral("idmovimento")).SetValue(cab.FieldByName(QStringLiteral("idmovimento")).Value());
-    for (auto [de, para] : {std::pair{"idproduto", "idproduto"}, {"idest_unidade", "idest_unidade"},
-                            {"idest_unidade", "idest_unidade_prod"}, {"descricao_curta", "descricao_curta"},
-                            {"sigla_unidade", "sigla_unidade_prod"}, {"preco_venda", "preco"}, {"preco_venda", "preco_venda"},
-                            {"opcaocombo", "opcaocombo"}, {"qtd_min_atacado", "qtd_min_atacado"},
-                            {"desc_venda_atacado", "desc_venda_atacado"}, {"desc_preco_venda", "desc_preco_venda"},
-                            {"preco_custo", "preco_custo"}})
-        if (const TField *f = p->FindField(QString::fromLatin1(de)))
-            itens->FieldByName(QString::fromLatin1(para)).SetValue(f->Value());
-    const int item = itens->FieldByName(QStringLiteral("item")).AsInteger();
-    // a combo with fixed contents brings every option of its groups
-    if (p->FindField(QStringLiteral("opcaocombo")) && p->FieldByName(QStringLiteral("opcaocombo")).AsInteger() == 2) {
-        ReabrirConsulta(m_dm->q_produto_combo_grupo_item, {{QStringLiteral("idproduto"), p->FieldByName(QStringLiteral("idproduto")).Value()}});
-        TQuery *opcoes = m_dm->q_produto_combo_grupo_item;
-        TQuery *combos = m_dm->q_venda_produto_combo;
-        if (!combos->Active())
-            combos->Open();
-        for (opcoes->First(); !opcoes->Eof(); opcoes->Next()) {
-            combos->Append();
-            combos->FieldByName(QStringLiteral("item")).SetAsInteger(item);
-            combos->FieldByName(QStringLiteral("idproduto_combo")).SetValue(opcoes->FieldByName(QStringLiteral("idproduto_item")).Value());
-            combos->FieldByName(QStringLiteral("idpdv_combo_grupo")).SetValue(opcoes->FieldByName(QStringLiteral("idpdv_combo_grupo")).Value());
-            combos->FieldByName(QStringLiteral("qtde")).SetAsInteger(1);
-            combos->FieldByName(QStringLiteral("preco")).SetValue(opcoes->FieldByName(QStringLiteral("preco_venda_itcombo")).Value());
-            combos->FieldByName(QStringLiteral("total")).SetValue(opcoes->FieldByName(QStringLiteral("preco_venda_itcombo")).Value());
-            combos->FieldByName(QStringLiteral("descricao_curta")).SetValue(opcoes->FieldByName(QStringLiteral("descricao_curta")).Value());
-            combos->Post();
+    do {
+        if (cab.State() == TDataSetState::dsInsert) {
+            ShowMessage(QStringLiteral("Necessário salvar primeiro!"));
+            return;
         }
-    }
-    m_dm->ADICIONAPRODUTOVENDA(itens, qtde, 0, 0, QString());
-    TOTALIZAR();
+        if (itens->Editing())
+            itens->Cancel();
+        Tfrmdlgpesquisaproduto pesquisa(this);
+        if (TModalRunner::ShowModal(&pesquisa) != mrOk || !dm_pdv) {
+            if (itens->Editing())
+                itens->Cancel();
+            return;
+        }
+        TQuery *p = dm_pdv->q_pesq_produto;
+        itens->Append();
+        itens->FieldByName(QStringLiteral("idmovimento")).SetValue(cab.FieldByName(QStringLiteral("idmovimento")).Value());
+        for (auto [de, para] : {std::pair{"imagem", "imagem"}, {"idproduto", "idproduto"}, {"idest_unidade", "idest_unidade"},
+                                {"idest_unidade", "idest_unidade_prod"}, {"descricao_curta", "descricao_curta"},
+                                {"sigla_unidade", "sigla_unidade_prod"}, {"preco_venda", "preco"}, {"preco_venda", "preco_venda"},
+                                {"opcaocombo", "opcaocombo"}, {"qtd_min_atacado", "qtd_min_atacado"},
+                                {"desc_venda_atacado", "desc_venda_atacado"}, {"desc_preco_venda", "desc_preco_venda"},
+                                {"preco_custo", "preco_custo"}})
+            if (const TField *f = p->FindField(QString::fromLatin1(de)))
+                if (TField *destino = itens->FindField(QString::fromLatin1(para)))
+                    destino->SetValue(f->Value());
+        itens->FieldByName(QStringLiteral("qtde")).SetAsInteger(1);
+        ABRIRJANELAPRODUTO(false, itens->FieldByName(QStringLiteral("item")).AsInteger(), itens);
+    } while (chkinscontinua->isChecked());
 }
 
 void Tfrmmovimento_pre::btitem_editar2Click()
@@ -90,20 +67,73 @@ void Tfrmmovimento_pre::btitem_editar2Click()
     TQuery *itens = m_dm->q_movimento_produto;
     if (!itens->Active() || itens->IsEmpty())
         return;
-    double qtde = itens->FieldByName(QStringLiteral("qtde")).AsFloat();
-    if (!Quantidade(qtde))
+    if (itens->Editing())
+        itens->Cancel();
+    itens->Edit();
+    ABRIRJANELAPRODUTO(true, itens->FieldByName(QStringLiteral("item")).AsInteger(), itens);
+}
+
+void Tfrmmovimento_pre::ABRIRJANELAPRODUTO(bool PEDITA, int PITEM, TDataSet *PDATASET)
+{
+    auto dlg = std::make_unique<TfrmdlgSelecionaProduto>(this);
+    dlg->LIGAR(PDATASET, m_dm->q_venda_produto_combo, m_dm->ds_venda_produto_combo, m_dm->q_produto_combo_grupo,
+               m_dm->q_produto_combo_grupo_item, m_dm->q_est_unidade, m_dm->ds_est_unidade);
+    dlg->SETDATASOURCE(PDATASET);
+    const TField *imagem = PDATASET->FindField(QStringLiteral("imagem"));
+    dlg->dbi_imgproduto->setVisible(imagem && !imagem->IsNull());
+    dlg->CARREGARCOMBOS();
+    if (PEDITA)
+        dlg->setProperty("Tag", 1);
+    dlg->edtQtde->SetFloat(PEDITA ? PDATASET->FieldByName(QStringLiteral("qtde")).AsFloat() : 1);
+    dlg->edtDesconto->SetFloat(PEDITA ? PDATASET->FieldByName(QStringLiteral("desconto")).AsFloat() : 0);
+    dlg->cmb_atendente->hide();
+    dlg->PEDITA = PEDITA;
+    dlg->edtobs->setPlainText(PDATASET->FieldByName(QStringLiteral("observacao")).AsString());
+    PDATASET->SetTag(PITEM);
+    // choices of other items not saved yet stay in the cache
+    dlg->MOSTRARCOMBOS(PEDITA, PITEM);
+    if (TModalRunner::ShowModal(dlg.get()) == mrOk) {
+        m_dm->ADICIONAPRODUTOVENDA(PDATASET, dlg->edtqtde2->AsFloat(), dlg->edtPrecoMaisCombo->AsFloat(),
+                                   dlg->edtDesconto->AsFloat(), dlg->edtobs->toPlainText().trimmed());
+    } else if (PDATASET->Editing()) {
+        PDATASET->Cancel();
+    }
+}
+
+void Tfrmmovimento_pre::DESCONTOITEM()
+{
+    TQuery *itens = m_dm->q_movimento_produto;
+    if (!itens->Active() || itens->IsEmpty())
+        return;
+    if (dm_global->TEMPERMISSAODIVERSAS(QStringLiteral("pdv_descontoitem")) < 1)
+        return;
+    const double limite = dm_global->GETCAMPOTABELANUMBER(
+        QStringLiteral("perc_max_desconto"), QStringLiteral("produto"), QStringLiteral("idproduto = :idproduto"),
+        {{QStringLiteral("idproduto"), itens->FieldByName(QStringLiteral("idproduto")).Value()}});
+    auto dlg = std::make_unique<Tfrmdlgpdv_geral>(this);
+    auto *pagina = dlg->PAGINA<TPaginaDescAcresc>(1);
+    pagina->edtProduto->setText(itens->FieldByName(QStringLiteral("descricao_curta")).AsString());
+    pagina->edtPrecoInicial->SetFloat(itens->FieldByName(QStringLiteral("preco")).AsFloat());
+    pagina->edtValDescontoAcresc->SetFloat(itens->FieldByName(QStringLiteral("desconto")).AsFloat());
+    pagina->edtMaxPercDesc->SetFloat(limite);
+    if (TModalRunner::ShowModal(dlg.get()) != mrOk)
         return;
     itens->Edit();
-    m_dm->ADICIONAPRODUTOVENDA(itens, qtde, itens->FieldByName(QStringLiteral("preco")).AsFloat(),
-                               itens->FieldByName(QStringLiteral("desconto")).AsFloat(),
-                               itens->FieldByName(QStringLiteral("observacao")).AsString());
-    TOTALIZAR();
+    itens->FieldByName(QStringLiteral("desconto")).SetAsFloat(pagina->edtValDescontoAcresc->AsFloat());
+    itens->Post();
+    m_dm->CALCULATOTALNOTA();
 }
 
 void Tfrmmovimento_pre::btremoverClick()
 {
-    if (RemoverItemAtual(m_dm->q_movimento_produto))
+    if (RemoverMarcados(m_dm->q_movimento_produto))
         TOTALIZAR();
+}
+
+void Tfrmmovimento_pre::MarcarItens(int valor)
+{
+    if (dm_consulta_reports)
+        dm_consulta_reports->MARCAR(m_dm->q_movimento_produto, QStringLiteral("sel"), valor);
 }
 
 void Tfrmmovimento_pre::btSalvarClick()

@@ -2,6 +2,7 @@
 
 #include "cadastros/dm_cadastro.h"
 #include "core/dm_consulta_reports.h"
+#include "movimentos/removeritem.h"
 #include "core/dm_controle.h"
 #include "core/dm_global.h"
 #include "core/dm_reports.h"
@@ -221,11 +222,15 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     btitem_adicionar = Botao(tab1_material, barra, "btitem_adicionar", QStringLiteral("Adicionar"));
     btitem_editar = Botao(tab1_material, barra, "btitem_editar", QStringLiteral("Editar"));
     btremover = Botao(tab1_material, barra, "btremover", QStringLiteral("Remover"));
+    btmarcartodos = Botao(tab1_material, barra, "btmarcartodos", QStringLiteral("Marcar Todos"));
+    btdesmarcartodos = Botao(tab1_material, barra, "SpeedButton2", QStringLiteral("Desmarcar Todos"));
+    btremover1 = Botao(tab1_material, barra, "btremover1", QStringLiteral("Zerar"));
+    btremover1->setVisible(tipo == T::Inventario);
     barra->addStretch();
     lm->addLayout(barra);
     if (tipo == T::Devolucao) {
-        btitem_adicionar->hide();
-        btremover->hide();
+        for (QWidget *w : {btitem_adicionar, btremover, btmarcartodos, btdesmarcartodos})
+            w->hide();
     }
     pnl_operacaoitens = new QFrame(tab1_material);
     pnl_operacaoitens->setObjectName(QStringLiteral("pnl_operacaoitens"));
@@ -263,7 +268,10 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     dbg_produto->setObjectName(QStringLiteral("dbg_produto"));
     dbg_produto->SetReadOnly(true);
     dbg_produto->SetDataSource(di);
-    QVector<TDBGridColumn> itens{ColunaGrade(QStringLiteral("item"), QStringLiteral("Ítem")),
+    QVector<TDBGridColumn> itens;
+    if (tipo != T::Devolucao)
+        itens << ColunaMarca(tipo == T::Inventario ? QStringLiteral("(x)") : QStringLiteral("[x]"));
+    itens << QVector<TDBGridColumn>{ColunaGrade(QStringLiteral("item"), QStringLiteral("Ítem")),
                                  ColunaGrade(QStringLiteral("idproduto"), QStringLiteral("Cód. Prod.")),
                                  ColunaGrade(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
                                  ColunaGrade(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid."))};
@@ -389,6 +397,12 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     ligar(btItemSalvar, [this] { btItemSalvarClick(); });
     ligar(btItemCancelar, [this] { btItemCancelarClick(); });
     ligar(btremover, [this] { btremoverClick(); });
+    ligar(btremover1, [this] { ZERARSELECIONADOS(); });
+    for (auto [botao, valor] : {std::pair{btmarcartodos, 1}, {btdesmarcartodos, 0}})
+        ligar(botao, [this, valor = valor] {
+            if (dm_consulta_reports)
+                dm_consulta_reports->MARCAR(m_dm->q_movimento_produto, QStringLiteral("sel"), valor);
+        });
     ligar(btgerarparc, [this] { btgerarparcClick(); });
     ligar(btlimparparc, [this] { btlimparparcClick(); });
     auto antes = ds_principal->OnDataChange;
@@ -444,7 +458,9 @@ void TFrmMovimentoDocumento::EditorItens(bool visivel)
 {
     pnl_operacaoitens->setVisible(visivel);
     for (QWidget *w : {static_cast<QWidget *>(btitem_adicionar), static_cast<QWidget *>(btitem_editar),
-                       static_cast<QWidget *>(btremover), static_cast<QWidget *>(dbg_produto)})
+                       static_cast<QWidget *>(btremover), static_cast<QWidget *>(btmarcartodos),
+                       static_cast<QWidget *>(btdesmarcartodos), static_cast<QWidget *>(btremover1),
+                       static_cast<QWidget *>(dbg_produto)})
         w->setEnabled(!visivel);
 }
 

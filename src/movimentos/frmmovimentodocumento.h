@@ -38,6 +38,9 @@ public:
     QPushButton *btitem_adicionar;
     QPushButton *btitem_editar;
     QPushButton *btremover;
+    QPushButton *btmarcartodos;
+    QPushButton *btdesmarcartodos;
+    QPushButton *btremover1;
     QPushButton *btItemSalvar;
     QPushButton *btItemCancelar;
     TDBLookupComboBox *cmb_item = nullptr;
@@ -68,6 +71,8 @@ public:
     void btItemSalvarClick();
     void btItemCancelarClick();
     void btremoverClick();
+    // "Zerar" of a count: the marked items counted as zero.
+    void ZERARSELECIONADOS();
     void btgerarparcClick();
     void btlimparparcClick();
     // Header totals and item count.

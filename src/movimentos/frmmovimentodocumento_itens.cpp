@@ -151,11 +151,31 @@ void TFrmMovimentoDocumento::btItemCancelarClick()
 
 void TFrmMovimentoDocumento::btremoverClick()
 {
-    if (!RemoverItemAtual(m_dm->q_movimento_produto))
+    if (!RemoverMarcados(m_dm->q_movimento_produto))
         return;
     if (m_dm->Tipo() != T::Inventario && m_dm->Tipo() != T::Devolucao)
         m_dm->RECONTAITEM();
     TOTITENS();
+}
+
+void TFrmMovimentoDocumento::ZERARSELECIONADOS()
+{
+    TQuery *itens = m_dm->q_movimento_produto;
+    if (!TemItemMarcado(itens)) {
+        ShowMessage(QStringLiteral("Selecione um registro!"));
+        return;
+    }
+    if (MessageYesNo(QStringLiteral("Zerar a quantidade apurada para os itens selecionados ?")) != mrYes)
+        return;
+    if (itens->Editing())
+        itens->Post();
+    for (itens->First(); !itens->Eof(); itens->Next())
+        if (itens->FieldByName(QStringLiteral("sel")).AsInteger() == 1) {
+            itens->Edit();
+            itens->FieldByName(QStringLiteral("qtde_inventario")).SetAsFloat(0);
+            itens->Post();
+        }
+    itens->First();
 }
 
 void TFrmMovimentoDocumento::btgerarparcClick()

@@ -1,17 +1,46 @@
 #pragma once
-// "Remover" of the item lists of the stock windows: the current item, after the question.
+// Marks and "Remover" of the item lists of the stock windows: the user ticks items (`sel`, kept
+// only in memory) and removes the ticked ones.
+#include "movimentos/colunagrade.h"
 #include "platform/dataset.h"
+#include "platform/field.h"
 #include "platform/messageservice.h"
 
-// False when there was nothing to remove or the user declined.
-inline bool RemoverItemAtual(TDataSet *itens)
+inline TDBGridColumn ColunaMarca(const QString &titulo)
 {
-    if (!itens->Active() || itens->IsEmpty()) {
+    TDBGridColumn c = ColunaGrade(QStringLiteral("sel"), titulo);
+    c.CheckBox = true;
+    return c;
+}
+
+inline bool TemItemMarcado(const TDataSet *itens)
+{
+    if (!itens->Active())
+        return false;
+    const int sel = itens->FieldByName(QStringLiteral("sel")).Index();
+    for (int linha = 0; linha < itens->RecordCount(); ++linha)
+        if (itens->RowValue(linha, sel).toInt() == 1)
+            return true;
+    return false;
+}
+
+// False when nothing was marked or the user declined.
+inline bool RemoverMarcados(TDataSet *itens)
+{
+    if (!TemItemMarcado(itens)) {
         ShowMessage(QStringLiteral("Necessário selecionar um registro!"));
         return false;
     }
     if (MessageYesNo(QStringLiteral("Remover Selecionado ?")) != mrYes)
         return false;
-    itens->Delete();
+    if (itens->Editing())
+        itens->Post();
+    itens->First();
+    while (!itens->Eof()) {
+        if (itens->FieldByName(QStringLiteral("sel")).AsInteger() == 1)
+            itens->Delete();
+        else
+            itens->Next();
+    }
     return true;
 }

@@ -65,6 +65,9 @@ TfrmdlgSelecionaProduto::TfrmdlgSelecionaProduto(QWidget *parent)
     ds_principal->setObjectName(QStringLiteral("ds_principal"));
     ItensVenda = dm_pdv->q_venda_produto;
     CombosVenda = dm_pdv->q_venda_produto_combo;
+    GruposCombo = dm_pdv->q_produto_combo_grupo;
+    OpcoesCombo = dm_pdv->q_produto_combo_grupo_item;
+    Unidades = dm_pdv->q_est_unidade;
 
     auto *v = new QVBoxLayout(this);
     pg_principal = new QTabWidget(this);
@@ -260,8 +263,8 @@ TfrmdlgSelecionaProduto::~TfrmdlgSelecionaProduto()
     QzBAL1->Desativar();
     CombosVenda->SetFiltered(false);
     CombosVenda->SetFilter(QString());
-    dm_pdv->q_produto_combo_grupo_item->SetFiltered(false);
-    dm_pdv->q_produto_combo_grupo_item->SetFilter(QString());
+    OpcoesCombo->SetFiltered(false);
+    OpcoesCombo->SetFilter(QString());
     if (frmdlgSelecionaProduto == this)
         frmdlgSelecionaProduto = nullptr;
 }
@@ -281,7 +284,7 @@ void TfrmdlgSelecionaProduto::SETDATASOURCE(TDataSet *dataset) { ds_principal->S
 
 void TfrmdlgSelecionaProduto::CARREGARCOMBOS()
 {
-    TQuery *itens = dm_pdv->q_produto_combo_grupo_item;
+    TQuery *itens = OpcoesCombo;
     itens->Close();
     itens->ParamByName(QStringLiteral("idproduto")).SetValue(produto()->FieldByName(QStringLiteral("idproduto")).Value());
     itens->Open();
@@ -291,16 +294,22 @@ void TfrmdlgSelecionaProduto::PREPARARCOMBOS(bool edita, int item)
 {
     if (CombosVenda->Active())
         CombosVenda->CancelUpdates();
+    else
+        CombosVenda->ParamByName(QStringLiteral("idmovimento")).SetAsLargeInt(dm_pdv->q_venda->Tag());
+    MOSTRARCOMBOS(edita, item);
+}
+
+void TfrmdlgSelecionaProduto::MOSTRARCOMBOS(bool edita, int item)
+{
+    CombosVenda->SetFiltered(false);
+    if (!CombosVenda->Active())
+        CombosVenda->Open();
     CombosVenda->SetFilter(QStringLiteral("item=") + QString::number(item));
     CombosVenda->SetFiltered(true);
-    if (!CombosVenda->Active()) {
-        CombosVenda->ParamByName(QStringLiteral("idmovimento")).SetAsLargeInt(dm_pdv->q_venda->Tag());
-        CombosVenda->Open();
-    }
     TField *opcao = produto()->FindField(QStringLiteral("opcaocombo"));
     if (edita || !opcao || opcao->AsInteger() != 2)
         return;
-    TQuery *grupoItens = dm_pdv->q_produto_combo_grupo_item;
+    TQuery *grupoItens = OpcoesCombo;
     grupoItens->First();
     while (!grupoItens->Eof()) {
         CombosVenda->Append();
@@ -317,6 +326,18 @@ void TfrmdlgSelecionaProduto::PREPARARCOMBOS(bool edita, int item)
     }
 }
 
+void TfrmdlgSelecionaProduto::LIGAR(TDataSet *itens, TQuery *combos, TDataSource *dsCombos, TQuery *grupos, TQuery *opcoes,
+                                     TQuery *unidades, TDataSource *dsUnidades)
+{
+    ItensVenda = itens;
+    CombosVenda = combos;
+    GruposCombo = grupos;
+    OpcoesCombo = opcoes;
+    Unidades = unidades;
+    grid_detvenda->SetDataSource(dsCombos);
+    cmbunidade->SetListSource(dsUnidades);
+}
+
 void TfrmdlgSelecionaProduto::DESCARTARCOMBOS()
 {
     if (CombosVenda->Active())
@@ -330,7 +351,7 @@ void TfrmdlgSelecionaProduto::showEvent(QShowEvent *event)
         return;
     m_mostrado = true;
     TEventGuard::Run([this] {
-        TQuery *unidades = dm_pdv->q_est_unidade;
+        TQuery *unidades = Unidades;
         unidades->Close();
         unidades->ParamByName(QStringLiteral("idproduto")).SetValue(produto()->FieldByName(QStringLiteral("idproduto")).Value());
         unidades->Open();
@@ -347,7 +368,7 @@ void TfrmdlgSelecionaProduto::showEvent(QShowEvent *event)
 
 void TfrmdlgSelecionaProduto::legendas()
 {
-    const bool temGrupos = dm_pdv->q_produto_combo_grupo->Active() && !dm_pdv->q_produto_combo_grupo->IsEmpty();
+    const bool temGrupos = GruposCombo->Active() && !GruposCombo->IsEmpty();
     if (pg_principal->currentIndex() == 0) {
         btOk->setText(temGrupos ? QStringLiteral("Avançar") : QStringLiteral("Confirmar"));
         btCancel->setText(QStringLiteral("Cancelar"));
@@ -424,7 +445,7 @@ void TfrmdlgSelecionaProduto::CALCULATOTAIS()
     double quantidade = edtQtde->AsFloat();
     const QVariant unidade = cmbunidade->KeyValue();
     if (!Nulo(unidade)) {
-        const QVariant fator = dm_pdv->q_est_unidade->Lookup(QStringLiteral("idest_unidade"), {unidade},
+        const QVariant fator = Unidades->Lookup(QStringLiteral("idest_unidade"), {unidade},
                                                               QStringLiteral("qtd_unidade_controle"));
         if (!Nulo(fator))
             quantidade = fator.toString().toDouble() * quantidade;
@@ -459,7 +480,7 @@ double TfrmdlgSelecionaProduto::CALCULATOTALCOMBO()
 
 void TfrmdlgSelecionaProduto::LISTARCATALOGOCOMBO()
 {
-    TQuery *grupos = dm_pdv->q_produto_combo_grupo;
+    TQuery *grupos = GruposCombo;
     grupos->Close();
     grupos->ParamByName(QStringLiteral("idproduto")).SetValue(produto()->FieldByName(QStringLiteral("idproduto")).Value());
     grupos->Open();
@@ -492,7 +513,7 @@ void TfrmdlgSelecionaProduto::LISTARCATALOGOCOMBO()
 
 int TfrmdlgSelecionaProduto::grupoAtual() const
 {
-    TQuery *grupos = dm_pdv->q_produto_combo_grupo;
+    TQuery *grupos = GruposCombo;
     return grupos->Active() && !grupos->IsEmpty() ? grupos->FieldByName(QStringLiteral("idpdv_combo_grupo")).AsInteger() : 0;
 }
 
@@ -502,7 +523,7 @@ void TfrmdlgSelecionaProduto::CLIQUEDOBOTAOCATALOGO(QWidget *Sender)
     edtpesquisaproduto->clear();
     edtpesquisaproduto->blockSignals(false);
     const int grupo = Sender->property("Tag").toInt();
-    dm_pdv->q_produto_combo_grupo->Locate(QStringLiteral("idpdv_combo_grupo"), grupo);
+    GruposCombo->Locate(QStringLiteral("idpdv_combo_grupo"), grupo);
     FILTRARPRODUTOCATALOGOCOMBO(grupo);
     LISTARPRODUTOCATALOGOCOMBO();
     pg_combinacao->setCurrentIndex(1);
@@ -510,7 +531,7 @@ void TfrmdlgSelecionaProduto::CLIQUEDOBOTAOCATALOGO(QWidget *Sender)
 
 void TfrmdlgSelecionaProduto::FILTRARPRODUTOCATALOGOCOMBO(int grupo)
 {
-    TQuery *itens = dm_pdv->q_produto_combo_grupo_item;
+    TQuery *itens = OpcoesCombo;
     if (grupo == 0) {
         itens->SetFiltered(false);
         itens->SetFilter(QString());
@@ -524,7 +545,7 @@ void TfrmdlgSelecionaProduto::FILTRARPRODUTOCATALOGOCOMBO(int grupo)
 // The text filters the loaded items by their short description, letter case ignored.
 void TfrmdlgSelecionaProduto::FILTRARPRODUTOCATALOGOCOMBOLIKE(int grupo, const QString &texto)
 {
-    TQuery *itens = dm_pdv->q_produto_combo_grupo_item;
+    TQuery *itens = OpcoesCombo;
     if (!itens->Active() || itens->IsEmpty())
         CARREGARCOMBOS();
     itens->SetFilter(grupo ? QStringLiteral("idpdv_combo_grupo=") + QString::number(grupo) : QString());
@@ -544,7 +565,7 @@ void TfrmdlgSelecionaProduto::FILTRARPRODUTOCATALOGOCOMBOLIKE(int grupo, const Q
 void TfrmdlgSelecionaProduto::LISTARPRODUTOCATALOGOCOMBO()
 {
     Limpar(m_itens);
-    TQuery *itens = dm_pdv->q_produto_combo_grupo_item;
+    TQuery *itens = OpcoesCombo;
     QWidget *area = SBProduto->widget();
     const int total = itens->RecordCount();
     const int colunas = qMax(1, qMin(total, 2));
@@ -575,7 +596,7 @@ void TfrmdlgSelecionaProduto::LISTARPRODUTOCATALOGOCOMBO()
 
 void TfrmdlgSelecionaProduto::CLIQUEDOBOTAOPRODUTO(QWidget *Sender)
 {
-    TQuery *itens = dm_pdv->q_produto_combo_grupo_item;
+    TQuery *itens = OpcoesCombo;
     const int chave = Sender->property("Tag").toInt();
     if (!itens->Locate(QStringLiteral("idproduto_item"), chave))
         return;
@@ -584,7 +605,7 @@ void TfrmdlgSelecionaProduto::CLIQUEDOBOTAOPRODUTO(QWidget *Sender)
         ShowMessage(QStringLiteral("Ítem já adicionado!"));
         return;
     }
-    TQuery *grupos = dm_pdv->q_produto_combo_grupo;
+    TQuery *grupos = GruposCombo;
     const int grupo = itens->FieldByName(QStringLiteral("idpdv_combo_grupo")).AsInteger();
     grupos->Locate(QStringLiteral("idpdv_combo_grupo"), grupo);
     const int escolha = grupos->FieldByName(QStringLiteral("qtd_escolha")).AsInteger();

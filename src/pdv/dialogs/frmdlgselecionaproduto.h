@@ -34,6 +34,10 @@ public:
     // The sale items (their tag holds the item number) and the chosen parts.
     TDataSet *ItensVenda;
     TQuery *CombosVenda;
+    // The product's combo groups, their options and its units.
+    TQuery *GruposCombo;
+    TQuery *OpcoesCombo;
+    TQuery *Unidades;
 
     QTabWidget *pg_principal;
     QWidget *TabSheet1;
@@ -69,11 +73,18 @@ public:
     int ESPERAATIVACAO = 1500;
 
     void SETDATASOURCE(TDataSet *dataset);
+    // Works on another owner's items, parts, groups and units (the back office's pre-sale)
+    // instead of the running sale's.
+    void LIGAR(TDataSet *itens, TQuery *combos, TDataSource *dsCombos, TQuery *grupos, TQuery *opcoes, TQuery *unidades,
+               TDataSource *dsUnidades);
     // Loads the product's combo-group items (before the start values are set).
     void CARREGARCOMBOS();
     // Drops unsaved parts, shows only the parts of this item and, for a new item of a product
     // whose parts all come with it (opcaocombo 2), adds every part at once.
     void PREPARARCOMBOS(bool edita, int item);
+    // Shows only this item's parts, keeping the parts not yet written, and adds the fixed parts of
+    // a new item as PREPARARCOMBOS does.
+    void MOSTRARCOMBOS(bool edita, int item);
     // Drops the parts chosen in this window that were not written.
     void DESCARTARCOMBOS();
 
