@@ -23,6 +23,7 @@
 #include "platform/query.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -87,6 +88,9 @@ void Tfrmmovimento_pre::ABRIRJANELAPRODUTO(bool PEDITA, int PITEM, TDataSet *PDA
     dlg->edtQtde->SetFloat(PEDITA ? PDATASET->FieldByName(QStringLiteral("qtde")).AsFloat() : 1);
     dlg->edtDesconto->SetFloat(PEDITA ? PDATASET->FieldByName(QStringLiteral("desconto")).AsFloat() : 0);
     dlg->cmb_atendente->hide();
+    for (QLabel *rotulo : dlg->findChildren<QLabel *>())
+        if (rotulo->buddy() == dlg->cmb_atendente)
+            rotulo->hide();
     dlg->PEDITA = PEDITA;
     dlg->edtobs->setPlainText(PDATASET->FieldByName(QStringLiteral("observacao")).AsString());
     PDATASET->SetTag(PITEM);

@@ -419,6 +419,8 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
         for (TQuery *q : {l->q_deposito, l->q_centro_custo_sintetico, l->q_lista_produto, l->q_empresa,
                           l->q_lista_fin_formapagto_cp, l->q_lista_caixaterminais})
             Reabrir(q);
+    // a window whose list is not opened at once starts with nothing to close or cancel
+    AtualizarComandos();
 }
 
 TFrmMovimentoDocumento::~TFrmMovimentoDocumento()

@@ -5,6 +5,7 @@
 
 #include "core/dm_controle.h"
 #include "movimentos/dm_movimentacao_base.h"
+#include "movimentos/dm_movimentacao_pre.h"
 #include "movimentos/frmmovimento_pre.h"
 #include "movimentos/frmmovimentodocumento.h"
 #include "pdv/dialogs/frmdlgpdv_geral.h"
@@ -140,6 +141,9 @@ TEST_F(JanelasTest, StockCountTypedSavedAndClosed)
 TEST_F(JanelasTest, CountItemsMarkedZeroedAndRemoved)
 {
     Tfrmmovimento f;
+    // nothing listed yet: nothing to close or cancel
+    EXPECT_FALSE(f.btaprovar->isEnabled());
+    EXPECT_FALSE(f.btrejeitar->isEnabled());
     novaContagem(f, {{10, "90"}, {11, "38"}, {12, "15"}});
     TQuery &itens = *f.Modulo()->q_movimento_produto;
     auto linhas = [&itens] {
@@ -295,7 +299,7 @@ TEST_F(JanelasTest, PreSaleItemsTakeTheOptionsDialogWithTheirComboChoices)
             dlg.btOk->click();
     });
     f.btitem_editar2->click();
-    EXPECT_EQ(partes, (QList<int>{1, 2, 1}));
+    EXPECT_EQ(partes, (QList<int>{0, 2, 1})); // none yet, the kit's two, the side dish
     // a discount per unit from the grid's menu
     answerer->OnModal([](QWidget *w) {
         auto *dlg = dynamic_cast<Tfrmdlgpdv_geral *>(w);
