@@ -389,6 +389,8 @@ void Tdm_cadastro::SETID(TDataSet *DataSet, const QString &FieldName, bool pAppl
     while (!DataSet->Eof()) {
         const TField &f = DataSet->FieldByName(FieldName);
         if (f.IsNull() || f.AsString() == QLatin1String("0")) {
+            if (m_chavesGravadas)
+                m_chavesGravadas->append({DataSet, DataSet->GetBookmark(), FieldName, f.Value()});
             DataSet->Edit();
             DataSet->FieldByName(FieldName).SetAsInteger(pID);
             DataSet->Post();

@@ -7,7 +7,11 @@
 // the session take `:idempresa` (text branch only) from the session in BeforeOpen, after the
 // caller's parameters were cleared. New rows get their defaults in AfterInsert; after a post the
 // query's Tag holds the row's key.
+#include "platform/dataset.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QVector>
 #include <QString>
 #include <QVariant>
 
@@ -93,6 +97,15 @@ public:
     // Writes pID into FieldName of every row where it is null or 0, then (pApplyUpdates) applies
     // the pending cached updates.
     void SETID(TDataSet *DataSet, const QString &FieldName, bool pApplyUpdates, int pID);
+    // Key writes of SETID while a save runs, so that a rolled-back save can hand its detail
+    // rows back as new (the key they took no longer exists).
+    struct TChaveGravada {
+        QPointer<TDataSet> lista;
+        TBookmark linha = 0;
+        QString campo;
+        QVariant antes;
+    };
+    void GRAVARCHAVES(QVector<TChaveGravada> *destino) { m_chavesGravadas = destino; }
     // Fills m_disponivel_catalogo with the active catalogues not in q_pdv_setor_catalogo.
     void DISPONIVEISCATALOGO();
     // A stock adjustment of one product in one deposit through the server's routine (quantity
@@ -101,6 +114,7 @@ public:
                         const QString &localizacao, const QString &historico);
 
 private:
+    QVector<TChaveGravada> *m_chavesGravadas = nullptr;
     // The queries above (dm_cadastro_tabelas.cpp).
     void CriarTabelas();
     void CriarPessoa();

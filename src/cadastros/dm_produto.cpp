@@ -154,6 +154,12 @@ Tdm_produto::Tdm_produto(QObject *parent) : QObject(parent)
         QStringLiteral("DELETE FROM produto_combo_grupo_item WHERE idproduto = :OLD_idproduto "
                        "AND idpdv_combo_grupo = :OLD_idpdv_combo_grupo AND idproduto_item = :OLD_idproduto_item"));
     q_produto_combo_grupo_item->SetUpdateObject(upd_produto_combo_grupo_item);
+    q_produto_combo_grupo_item->AddCalcField(QStringLiteral("calc_preco_origem"), TFieldType::ftFloat)
+        .SetDisplayFormat(QStringLiteral("#,##0.00"));
+    q_produto_combo_grupo_item->OnCalcFields = [](TDataSet &ds) {
+        ds.FieldByName(QStringLiteral("calc_preco_origem"))
+            .SetAsFloat(ds.FieldByName(QStringLiteral("preco_venda")).AsFloat() * ds.FieldByName(QStringLiteral("quantidade")).AsFloat());
+    };
     q_produto_combo_grupo_item->BeforePost = [](TDataSet &ds) {
         if (ds.State() == TDataSetState::dsEdit)
             ds.FieldByName(QStringLiteral("dtalterou")).SetAsDateTime(dm_global->DATAHORAATUAL());
@@ -213,10 +219,7 @@ Tdm_produto::Tdm_produto(QObject *parent) : QObject(parent)
     q_produto->BeforeOpen = [](TDataSet &ds) {
         static_cast<TQuery &>(ds).ParamByName(QStringLiteral("idempresa")).SetAsInteger(dm_global ? dm_global->PIDEMPRESA : 0);
     };
-    q_produto->BeforeInsert = [this](TDataSet &) {
-        if (!RESTAURANDO)
-            ABRIRDETALHES(QVariant());
-    };
+    q_produto->BeforeInsert = [this](TDataSet &) { ABRIRDETALHES(QVariant()); };
     q_produto->AfterInsert = [](TDataSet &ds) {
         auto inteiro = [&ds](const char *c, int v) { ds.FieldByName(QLatin1String(c)).SetAsInteger(v); };
         inteiro("idclassificacao_produto", 1);
@@ -237,8 +240,6 @@ Tdm_produto::Tdm_produto(QObject *parent) : QObject(parent)
         }
     };
     q_produto->BeforeEdit = [this](TDataSet &ds) {
-        if (RESTAURANDO)
-            return;
         if (dm_consulta_reports) {
             TQuery *s = dm_consulta_reports->q_est_subgrupo_produto;
             s->Close();

@@ -44,10 +44,6 @@ public:
     // The detail lists reopened for a product (null: empty lists for a new one).
     void ABRIRDETALHES(const QVariant &idproduto);
 
-    // While a failed save is put back on screen: inserting or editing the product again must not
-    // reopen (and so drop) the detail lists.
-    bool RESTAURANDO = false;
-
 private:
     bool m_inserindo = false;
     TQuery *NovaQuery(const char *name, const QString &sql);

@@ -505,10 +505,86 @@ void TFrmCadastro::SALVAREMTRANSACAO(const std::function<void()> &detalhes)
         if (detalhes)
             detalhes();
     };
-    if (con)
-        RunInTransaction(*con, salvar);
-    else
+    if (!con) {
         salvar();
+        return;
+    }
+    // What was typed, to put back on screen when this save's own transaction rolls back.
+    TDataSet *ds = Principal();
+    const bool propria = !con->InTransaction();
+    const bool editando = ds && ds->Editing();
+    if (editando)
+        ds->UpdateRecord();
+    const bool inserindo = editando && ds->State() == TDataSetState::dsInsert;
+    QVariantHash digitado;
+    if (editando)
+        for (const QString &c : ds->FieldNames())
+            digitado.insert(c, ds->FieldByName(c).Value());
+    QVector<Tdm_cadastro::TChaveGravada> chaves;
+    if (dm_cadastro)
+        dm_cadastro->GRAVARCHAVES(propria ? &chaves : nullptr);
+    try {
+        RunInTransaction(*con, salvar);
+    } catch (...) {
+        if (dm_cadastro)
+            dm_cadastro->GRAVARCHAVES(nullptr);
+        if (propria && editando)
+            RestaurarNaoSalvo(inserindo, digitado, chaves);
+        throw;
+    }
+    if (dm_cadastro)
+        dm_cadastro->GRAVARCHAVES(nullptr);
+}
+
+void TFrmCadastro::RestaurarNaoSalvo(bool inserindo, const QVariantHash &digitado,
+                                     const QVector<Tdm_cadastro::TChaveGravada> &chaves)
+{
+    TDataSet *ds = Principal();
+    // Detail rows that took the lost key are new again (their change log came back with the
+    // rollback), so the next save gives them the key it gets.
+    for (int i = chaves.size() - 1; i >= 0; --i) {
+        const Tdm_cadastro::TChaveGravada &c = chaves[i];
+        if (!c.lista || !c.lista->Active() || !c.lista->BookmarkValid(c.linha))
+            continue;
+        c.lista->GotoBookmark(c.linha);
+        c.lista->Edit();
+        c.lista->FieldByName(c.campo).SetValue(c.antes);
+        c.lista->Post();
+    }
+    if (ds->Editing())
+        return; // the row itself was never posted: it is still on screen as typed
+    // The row shown as saved is not in the database: back in edit (or insert) as typed. The
+    // events that open the row's lists or give a new row its defaults stay out of it.
+    struct Silencio {
+        TDataSet *ds;
+        TDataSet::TDataSetNotifyEvent eventos[5];
+        explicit Silencio(TDataSet *d)
+            : ds(d), eventos{d->BeforeInsert, d->OnNewRecord, d->AfterInsert, d->BeforeEdit, d->AfterEdit}
+        {
+            d->BeforeInsert = d->OnNewRecord = d->AfterInsert = d->BeforeEdit = d->AfterEdit = nullptr;
+        }
+        ~Silencio()
+        {
+            ds->BeforeInsert = eventos[0];
+            ds->OnNewRecord = eventos[1];
+            ds->AfterInsert = eventos[2];
+            ds->BeforeEdit = eventos[3];
+            ds->AfterEdit = eventos[4];
+        }
+    } silencio(ds);
+    if (inserindo) {
+        ds->Close(); // the posted row carries a key the rollback took back
+        ds->Open();
+        ds->Append();
+    } else {
+        ds->Edit();
+    }
+    for (auto it = digitado.begin(); it != digitado.end(); ++it) {
+        TField *f = ds->FindField(it.key());
+        if (f && !f->ReadOnly() && !f->Calculated())
+            f->SetValue(it.value());
+    }
+    PREPARATELA(1);
 }
 
 void TFrmCadastro::SALVOU(const QString &chave)

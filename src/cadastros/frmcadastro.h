@@ -8,7 +8,11 @@
 // controls on tab0_principal (and further tabs of pg_detalhe), and overrides the handlers it
 // changes, calling the base handler. Its btSalvarClick checks the required fields, calls
 // TFrmCadastro::btSalvarClick and then SALVOU (reposition, continue, "Gravado com sucesso!").
+#include "cadastros/dm_cadastro.h"
+
 #include <QDialog>
+#include <QVariantHash>
+#include <QVector>
 #include <QString>
 #include <functional>
 
@@ -105,7 +109,8 @@ public:
     // Steps 2 to 4 of a save that writes more than its own row: the base save and then the
     // detail rows (usually through Tdm_cadastro::SETID with the key in the main query's Tag),
     // in one transaction, started here only when none is active; any failure rolls it back and
-    // propagates.
+    // propagates. After a rollback of its own transaction the row is back in edit as typed and
+    // detail rows that took its key are new again: nothing unsaved is shown as saved.
     void SALVAREMTRANSACAO(const std::function<void()> &detalhes);
     // Steps 5 to 7 of a descendant's save, after the base save (and its detail rows) went
     // through: reposition the list on the saved row keeping the last search, continue as
@@ -125,6 +130,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void RestaurarNaoSalvo(bool inserindo, const QVariantHash &digitado,
+                           const QVector<Tdm_cadastro::TChaveGravada> &chaves);
     void FormCreate();
     void FormDestroy();
     void AtualizarBotoesLista();

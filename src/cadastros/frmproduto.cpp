@@ -23,7 +23,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,6 +63,13 @@ TDBGrid *grade(QWidget *pai, const char *nome, TDataSource *ds, const QVector<TD
     g->SetReadOnly(soLeitura);
     g->SetColumns(colunas);
     return g;
+}
+
+// A column of a detail list typed into in place.
+TDBGridColumn editavel(TDBGridColumn c)
+{
+    c.Editable = true;
+    return c;
 }
 
 // Runs `f` on every change of the list's rows (its "data change").
@@ -292,7 +301,7 @@ void Tfrmproduto::MontarCombinacoes()
     auto *dsg = fonte(this, "ds_produto_combo_grupo", dm->q_produto_combo_grupo);
     grid_combo_grupo = grade(tab2_combinacao, "grid_combo_grupo", dsg,
                              {coluna(QStringLiteral("descricao"), QStringLiteral("Categoria")),
-                              coluna(QStringLiteral("qtd_escolha"), QStringLiteral("Máx. Escolha"))}, false);
+                              editavel(coluna(QStringLiteral("qtd_escolha"), QStringLiteral("Máx. Escolha")))}, false);
     l->addWidget(grid_combo_grupo);
     btAdd1 = botao(tab2_combinacao, "btAdd1", QStringLiteral("Adicionar"));
     btDel1 = botao(tab2_combinacao, "btDel1", QStringLiteral("Remover"));
@@ -300,13 +309,28 @@ void Tfrmproduto::MontarCombinacoes()
     auto *dsi = fonte(this, "ds_produto_combo_grupo_item", dm->q_produto_combo_grupo_item);
     grid_combo_item = grade(tab2_combinacao, "grid_combo_item", dsi,
                             {coluna(QStringLiteral("descricao_curta"), QStringLiteral("Ítem")),
-                             coluna(QStringLiteral("quantidade"), QStringLiteral("Quantidade")),
-                             coluna(QStringLiteral("opcaopreco"), QStringLiteral("Opção Preço")),
+                             editavel(coluna(QStringLiteral("quantidade"), QStringLiteral("Quantidade"))),
+                             editavel(coluna(QStringLiteral("opcaopreco"), QStringLiteral("Opção Preço"))),
                              coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Origem"), QStringLiteral("#,##0.00")),
-                             coluna(QStringLiteral("preco_opcional"), QStringLiteral("Preço Especificado"), QStringLiteral("#,##0.00")),
-                             coluna(QStringLiteral("legenda_qtd"), QStringLiteral("Opcional - Legenda p/ Quantidade"))},
+                             editavel(coluna(QStringLiteral("preco_opcional"), QStringLiteral("Preço Especificado"), QStringLiteral("#,##0.00"))),
+                             editavel(coluna(QStringLiteral("legenda_qtd"), QStringLiteral("Opcional - Legenda p/ Quantidade")))},
                             false);
     l->addWidget(grid_combo_item);
+    // Pop-up of the items: "Editar" puts the current item in edit in the grid.
+    pop_combo_item = new QMenu(grid_combo_item);
+    pop_combo_item->setObjectName(QStringLiteral("pop_combo_item"));
+    MenuItem1 = pop_combo_item->addAction(QStringLiteral("Editar"));
+    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    connect(MenuItem1, &QAction::triggered, this, TEventGuard::Wrap([this] { MenuItem1Click(); }));
+    grid_combo_item->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_combo_item, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pop_combo_item->popup(grid_combo_item->viewport()->mapToGlobal(p)); });
+    // Leaving the grid (for a control outside it, not for its own cell editor) posts the item.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        auto naGrade = [this](QWidget *w) { return w && (w == grid_combo_item || grid_combo_item->isAncestorOf(w)); };
+        if (naGrade(antes) && !naGrade(agora))
+            TEventGuard::Run([this] { grid_combo_itemExit(); });
+    });
     lbqtdcombo = new QLabel(QStringLiteral("Quantidade: 0"), tab2_combinacao);
     lbqtdcombo->setObjectName(QStringLiteral("lbqtdcombo"));
     btAdd5 = botao(tab2_combinacao, "btAdd5", QStringLiteral("Adicionar"));
@@ -486,11 +510,11 @@ void Tfrmproduto::MontarFornecedor()
     auto *dsf = fonte(this, "ds_produto_fornecedor", dm->q_produto_fornecedor);
     grid_fornecedor = grade(tab7_fornecedor, "grid_fornecedor", dsf,
                             {coluna(QStringLiteral("nomefantasia"), QStringLiteral("Nome")),
-                             coluna(QStringLiteral("codfornecedor"), QStringLiteral("Cód. Produto")),
+                             editavel(coluna(QStringLiteral("codfornecedor"), QStringLiteral("Cód. Produto"))),
                              coluna(QStringLiteral("dtemissao"), QStringLiteral("Última Compra")),
                              coluna(QStringLiteral("qitem"), QStringLiteral("Entrada")),
-                             coluna(QStringLiteral("observacao"), QStringLiteral("Observação")),
-                             coluna(QStringLiteral("ordem_preferencia"), QStringLiteral("Ordem de Preferência"))},
+                             editavel(coluna(QStringLiteral("observacao"), QStringLiteral("Observação"))),
+                             editavel(coluna(QStringLiteral("ordem_preferencia"), QStringLiteral("Ordem de Preferência")))},
                             false);
     l->addWidget(grid_fornecedor);
     btAdd6 = botao(tab7_fornecedor, "btAdd6", QStringLiteral("Adicionar"));

@@ -5,11 +5,11 @@
 // written in one transaction.
 #include "cadastros/frmcadastro.h"
 
-#include <QVariantHash>
-
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class TCurrencyEdit;
@@ -60,6 +60,8 @@ public:
     TDBGrid *grid_combo_grupo;
     TDBGrid *grid_combo_item;
     QLabel *lbqtdcombo;
+    QMenu *pop_combo_item;
+    QAction *MenuItem1; // "Editar"
     // tab Preços e Descontos
     QWidget *tab3_precos;
     QTabWidget *pg_preco;
@@ -122,6 +124,8 @@ public:
     void bthistestoqueClick();
     void btpercvalorClick(int tag);
     void ds_produto_combo_grupoDataChange();
+    void MenuItem1Click();
+    void grid_combo_itemExit();
     void ds_produto_depositoDataChange();
 
 private:
@@ -135,7 +139,5 @@ private:
     void MontarFornecedor();
     void Ligar();
     void Verificar();
-    // Puts a save that failed after the product was posted back on screen, unsaved.
-    void Restaurar(bool inserindo, const QVariantHash &valores);
     QVariant ProdutoAtual() const;
 };

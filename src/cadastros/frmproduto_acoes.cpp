@@ -148,13 +148,8 @@ void Tfrmproduto::btSalvarClick()
         return;
     ds->UpdateRecord();
     Verificar();
-    const bool inserindo = ds->State() == TDataSetState::dsInsert;
-    QVariantHash valores;
-    for (const QString &c : ds->FieldNames())
-        valores.insert(c, ds->FieldByName(c).Value());
     try {
-        if (dm->q_produto_combo_grupo_item->Editing())
-            dm->q_produto_combo_grupo_item->Post();
+        grid_combo_itemExit();
         SALVAREMTRANSACAO([this] {
             const int chave = int(Principal()->Tag());
             for (TQuery *lista : {dm->q_produto_imposto, dm->q_produto_unid_conversao, dm->q_produto_combo_grupo,
@@ -164,9 +159,8 @@ void Tfrmproduto::btSalvarClick()
     } catch (const EAbort &) {
         throw;
     } catch (...) {
-        const QString erro = TEventGuard::MessageOf(std::current_exception());
-        Restaurar(inserindo, valores);
-        ShowMessage(QStringLiteral("Não foi possível salvar as informações! \n") + erro);
+        // the product and its lists are back on screen unsaved (SALVAREMTRANSACAO)
+        ShowMessage(QStringLiteral("Não foi possível salvar as informações! \n") + TEventGuard::MessageOf(std::current_exception()));
         return;
     }
     const QString chave = QString::number(ds->Tag());
@@ -184,53 +178,6 @@ void Tfrmproduto::btSalvarClick()
         btEditarClick();
     }
     ShowMessage(QStringLiteral("Gravado com sucesso!"));
-}
-
-void Tfrmproduto::Restaurar(bool inserindo, const QVariantHash &valores)
-{
-    TDataSet *ds = Principal();
-    if (ds->Editing())
-        return; // the product itself was not posted: it is still on screen as typed
-    // The rolled-back product is put back as it was typed, its lists untouched (their change
-    // log came back with the rollback); rows that took the lost key go back to "new".
-    const QString perdida = QString::number(ds->Tag()); // the key the post handed back
-    dm->RESTAURANDO = true;
-    try {
-        auto *q = static_cast<TQuery *>(ds);
-        q->Close();
-        q->Open();
-        if (inserindo) {
-            q->Append();
-        } else if (q->Locate(QStringLiteral("idproduto"), valores.value(QStringLiteral("idproduto")))) {
-            q->Edit();
-        }
-        for (auto it = valores.begin(); it != valores.end(); ++it) {
-            if (inserindo && it.key() == QLatin1String("idproduto"))
-                continue;
-            TField *f = q->FindField(it.key());
-            if (f && !f->ReadOnly())
-                f->SetValue(it.value());
-        }
-        if (inserindo) {
-            for (TQuery *lista : {dm->q_produto_imposto, dm->q_produto_unid_conversao, dm->q_produto_combo_grupo,
-                                  dm->q_produto_combo_grupo_item, dm->q_produto_fornecedor}) {
-                lista->SetFiltered(false);
-                for (lista->First(); !lista->Eof(); lista->Next()) {
-                    if (lista->FieldByName(QStringLiteral("idproduto")).AsString() == perdida) {
-                        lista->Edit();
-                        lista->FieldByName(QStringLiteral("idproduto")).SetAsInteger(0);
-                        lista->Post();
-                    }
-                }
-                lista->First();
-            }
-        }
-    } catch (...) {
-        dm->RESTAURANDO = false;
-        throw;
-    }
-    dm->RESTAURANDO = false;
-    PREPARATELA(1);
 }
 
 void Tfrmproduto::btExcluirClick()
@@ -425,6 +372,22 @@ void Tfrmproduto::btAdd5Click()
         itens->Post();
     }
     escolhidos->Close(); // the marks are discarded
+}
+
+void Tfrmproduto::MenuItem1Click()
+{
+    TQuery *itens = dm->q_produto_combo_grupo_item;
+    if (!temLinhas(itens))
+        return;
+    itens->Edit();
+    grid_combo_item->EditCurrentRow(QStringLiteral("quantidade"));
+}
+
+void Tfrmproduto::grid_combo_itemExit()
+{
+    TQuery *itens = dm->q_produto_combo_grupo_item;
+    if (itens->Active() && itens->Editing())
+        itens->Post();
 }
 
 void Tfrmproduto::btDel5Click()

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 class TDBGrid::Footer : public QWidget {
 public:
@@ -98,6 +99,23 @@ void TDBGrid::RemoveFilter()
 void TDBGrid::SetColumns(const QVector<TDBGridColumn> &columns)
 {
     m_model->SetColumns(columns);
+    // Cells open an editor only in grids that have a column typed into in place.
+    const bool editable = std::any_of(columns.begin(), columns.end(), [](const TDBGridColumn &c) { return c.Editable; });
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+}
+
+void TDBGrid::EditCurrentRow(const QString &fieldName)
+{
+    const int row = m_model->CurrentRow();
+    const int column = m_model->ColumnOfField(fieldName);
+    if (row < 0 || column < 0)
+        return;
+    const QModelIndex cell = m_model->index(row, column);
+    setCurrentIndex(cell);
+    setFocus();
+    edit(cell);
 }
 
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

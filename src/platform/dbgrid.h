@@ -23,6 +23,8 @@ public:
 
     void SetColumns(const QVector<TDBGridColumn> &columns);
     const QVector<TDBGridColumn> &Columns() const { return m_model->Columns(); }
+    // Opens the editor of a field's cell in the current row (an editable column).
+    void EditCurrentRow(const QString &fieldName);
     // The field of the focused column (null when none).
     TField *SelectedField() const { return m_model->ColumnField(currentIndex().column()); }
 

@@ -17,6 +17,9 @@ struct TDBGridColumn {
     bool CheckBox = false;
     QString ValueChecked = QStringLiteral("1");
     QString ValueUnchecked = QStringLiteral("0");
+    // Typed into in place (double click, F2 or typing); off by default. The row enters edit and
+    // stays there until it is left or posted, as an edit control leaves it.
+    bool Editable = false;
     TFooterValueType FooterValueType = TFooterValueType::fvtNon;
     QString FooterDisplayFormat;   // empty: DisplayFormat
 };

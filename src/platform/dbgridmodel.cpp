@@ -1,7 +1,9 @@
 #include "platform/dbgridmodel.h"
 
 #include "platform/datasource.h"
+#include "platform/eabort.h"
 #include "platform/edatabaseerror.h"
+#include "platform/messageservice.h"
 
 class TDBGridModel::Link : public TDataLink {
 public:
@@ -279,6 +281,11 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return check ? QVariant() : QVariant(Text(row, column));
+    case Qt::EditRole: {
+        // The plain value, without grouping or display format, as it can be typed back.
+        TField *f = ColumnField(column);
+        return f && !check ? QVariant(FormatValue(*f, DataSet()->RowValue(row, f->Index()), QString())) : QVariant();
+    }
     case Qt::CheckStateRole:
         if (!check)
             return {};
@@ -307,16 +314,47 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
 Qt::ItemFlags TDBGridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && index.column() < columnCount() && m_columns[m_shown[index.column()]].CheckBox && !m_readOnly) {
-        TField *field = ColumnField(index.column());
-        if (field && !field->ReadOnly())
-            f |= Qt::ItemIsUserCheckable;
-    }
+    if (!index.isValid() || index.column() >= columnCount() || m_readOnly)
+        return f;
+    const TDBGridColumn &c = m_columns[m_shown[index.column()]];
+    TField *field = ColumnField(index.column());
+    if (!field || field->ReadOnly())
+        return f;
+    if (c.CheckBox)
+        f |= Qt::ItemIsUserCheckable;
+    else if (c.Editable && !field->Calculated())
+        f |= Qt::ItemIsEditable;
     return f;
+}
+
+bool TDBGridModel::SetText(const QModelIndex &index, const QString &text)
+{
+    TDataSet *ds = DataSet();
+    TField *f = ColumnField(index.column());
+    if (!ds || !f)
+        return false;
+    try {
+        if (ds->RecNo() != index.row() + 1)
+            ds->SetRecNo(index.row() + 1);
+        if (!ds->Editing())
+            ds->Edit();
+        if (text.trimmed().isEmpty())
+            f->Clear();
+        else
+            f->SetAsString(text);
+    } catch (const EAbort &) {
+        return false; // a check refused the change and has said why
+    } catch (const EDatabaseError &e) {
+        ShowMessage(e.Message());
+        return false;
+    }
+    return true;
 }
 
 bool TDBGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (role == Qt::EditRole)
+        return (flags(index) & Qt::ItemIsEditable) && SetText(index, value.toString());
     if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable))
         return false;
     TDataSet *ds = DataSet();

@@ -76,6 +76,8 @@ private:
     void RowChanged();
     void Rebuild();
     bool IsChecked(int row, int column) const;
+    // A text typed into an editable cell: the row becomes current and enters edit (not posted).
+    bool SetText(const QModelIndex &index, const QString &text);
 
     std::unique_ptr<Link> m_link;
     QVector<TDBGridColumn> m_columns;

@@ -1,9 +1,22 @@
 #include "platform/keypreview.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+namespace {
+
+// The editor a grid opened in one of its cells: Esc there gives up the typing, not the window.
+bool IsCellEditor(const QWidget *w)
+{
+    const QWidget *viewport = w->parentWidget();
+    const auto *view = viewport ? qobject_cast<const QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+    return view && view->viewport() == viewport;
+}
+
+} // namespace
 
 TKeyPreview::TKeyPreview(QWidget *window) : QObject(window), m_window(window)
 {
@@ -44,7 +57,7 @@ bool TKeyPreview::eventFilter(QObject *watched, QEvent *event)
                 b.button->click();
             return true;
         }
-        if (k == Qt::Key_Escape && mods == Qt::NoModifier && m_escapeCloses) {
+        if (k == Qt::Key_Escape && mods == Qt::NoModifier && m_escapeCloses && !IsCellEditor(w)) {
             m_window->close();
             return true;
         }

@@ -287,6 +287,37 @@ TEST_F(SimplesTest, NewOperatorIsWrittenWithItsFeeRangesInOneTransaction)
     EXPECT_EQ(Contar("select count(*) from cartaooperadora_taxa where ateparcela = 999"), 0);
     ASSERT_EQ(answerer->Shown().size(), 1);
     EXPECT_TRUE(answerer->Shown()[0].contains(QStringLiteral("ck_taxa"))) << answerer->Shown()[0].toStdString();
+    // ... and the screen does not show it as saved: still a new row as typed, its range new again
+    EXPECT_EQ(f->Principal()->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(*f, "descricao").AsString(), QStringLiteral("REDE Y"));
+    EXPECT_TRUE(f->btSalvar->isEnabled());
+    TQuery *taxas = dm_cadastro->q_cartaooperadora_taxa;
+    ASSERT_EQ(taxas->RecordCount(), 1);
+    EXPECT_EQ(taxas->FieldByName("idcartaooperadora").AsInteger(), 0);
+    db().exec("ALTER TABLE cartaooperadora_taxa DROP CONSTRAINT ck_taxa");
+    answerer->ClearShown();
+    f->btSalvar->click();
+    EXPECT_EQ(answerer->Shown(), QStringList{"Gravado com sucesso!"});
+    const int y = db().scalar("select idcartaooperadora from cartaooperadora where descricao = 'REDE Y'").toInt();
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from cartaooperadora_taxa where idcartaooperadora = %1 and ateparcela = 999").arg(y)), 1);
+    EXPECT_EQ(Contar("select count(*) from cartaooperadora_taxa where ateparcela = 999"), 1);
+
+    // An edit that fails stays an edit, the stored row untouched.
+    db().exec("ALTER TABLE cartaooperadora_taxa ADD CONSTRAINT ck_taxa CHECK (ateparcela < 500)");
+    f->btCancelar->click();
+    dm_cadastro->PESQPADRAO(f->Principal(), QString(), QString::number(id));
+    f->btEditar->click();
+    Campo(*f, "descricao").SetAsString(QStringLiteral("REDE X2"));
+    taxa(13, 600, QStringLiteral("4,00"));
+    f->Botao(QStringLiteral("btAdd"))->click();
+    answerer->ClearShown();
+    f->btSalvar->click();
+    ASSERT_EQ(answerer->Shown().size(), 1);
+    EXPECT_EQ(f->Principal()->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Campo(*f, "descricao").AsString(), QStringLiteral("REDE X2"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select descricao from cartaooperadora where idcartaooperadora = %1").arg(id)).toString(),
+              QStringLiteral("REDE X"));
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from cartaooperadora_taxa where idcartaooperadora = %1").arg(id)), 2);
 }
 
 TEST_F(SimplesTest, InstalmentFormWithoutDueDaysAsksAndNewFormsGoLast)

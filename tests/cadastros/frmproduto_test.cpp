@@ -10,7 +10,10 @@
 #include "platform/dbcurrencyedit.h"
 #include "platform/dbgrid.h"
 #include "platform/dblookupcombobox.h"
+#include "../platform/widgettestutil.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,4 +349,92 @@ TEST_F(ProdutoTest, SearchFindsScaleCodeKeyAndNameAndThePickerReturnsTheKey)
     QString chave;
     EXPECT_TRUE(dm_controle->ABRIRJANELA(21, true, chave));
     EXPECT_EQ(chave, QStringLiteral("124"));
+}
+
+// A combo item's quantity, price option, price and caption typed into the items grid after
+// "Editar"; the save writes them with the product in one transaction, or nothing.
+TEST_F(ProdutoTest, ComboItemEditedInTheGridIsSavedWithTheProductInOneTransaction)
+{
+    db().exec("INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, idpdv_catalogo, preco_venda) "
+              "VALUES (102, 'COMBO LANCHE', 'COMBO', 1, 1, 20)");
+    db().exec("INSERT INTO produto_combo_grupo (idproduto, idpdv_combo_grupo, qtd_escolha) VALUES (102, 1, 1)");
+    db().exec("INSERT INTO produto_combo_grupo_item (idproduto, idpdv_combo_grupo, idproduto_item, quantidade, opcaopreco, "
+              "preco_opcional) VALUES (102, 1, 100, 1, 1, 0), (102, 1, 101, 1, 1, 0)");
+    dm_cadastro->PESQPADRAO(f->Principal(), QString(), QStringLiteral("102"));
+    f->btEditar->click();
+    f->pg_detalhe->setCurrentWidget(f->tab2_combinacao);
+    QApplication::setActiveWindow(f.get());
+    TQuery *itens = f->dm->q_produto_combo_grupo_item;
+    ASSERT_EQ(itens->RecordCount(), 2);
+    ASSERT_TRUE(itens->Locate(QStringLiteral("idproduto_item"), 101));
+    TDBGrid *grade = f->grid_combo_item;
+    QAbstractItemModel *m = grade->model();
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable); // "Ítem"
+    EXPECT_FALSE(m->flags(m->index(0, 3)) & Qt::ItemIsEditable); // "Preço Origem"
+    EXPECT_FALSE(f->grid_imposto->model()->flags(f->grid_imposto->model()->index(0, 0)) & Qt::ItemIsEditable);
+
+    // The cell's editor, typed into and confirmed with Enter.
+    auto digitar = [&](const QString &texto) {
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : grade->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(texto);
+        PressKey(editor, Qt::Key_Return);
+    };
+    auto celula = [&](const char *campo) {
+        const QModelIndex i = m->index(grade->Model()->CurrentRow(), grade->Model()->ColumnOfField(QLatin1String(campo)));
+        grade->setCurrentIndex(i);
+        grade->edit(i);
+    };
+    f->MenuItem1->trigger(); // "Editar": the item in edit, its quantity open
+    EXPECT_EQ(itens->State(), TDataSetState::dsEdit);
+    digitar(QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(itens->FieldByName("calc_preco_origem").AsFloat(), 10.0); // 2 × 5,00
+    celula("opcaopreco");
+    digitar(QStringLiteral("2"));
+    celula("preco_opcional");
+    digitar(QStringLiteral("3,50"));
+    celula("legenda_qtd");
+    digitar(QStringLiteral("DUAS LATAS"));
+    EXPECT_EQ(itens->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(m->data(m->index(grade->Model()->CurrentRow(), 4), Qt::DisplayRole).toString(), QStringLiteral("3,50"));
+    // leaving the grid posts the item
+    f->edtNome->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(itens->State(), TDataSetState::dsBrowse);
+    // the group's choice count too, in its own grid
+    TDBGrid *grupos = f->grid_combo_grupo;
+    const QModelIndex escolha = grupos->model()->index(0, 1);
+    ASSERT_TRUE(grupos->model()->flags(escolha) & Qt::ItemIsEditable);
+    ASSERT_TRUE(grupos->model()->setData(escolha, QStringLiteral("2"), Qt::EditRole));
+
+    // a failing list: nothing of the edit is written, and it stays on screen
+    db().exec("ALTER TABLE produto_combo_grupo_item ADD CONSTRAINT ck_teste CHECK (legenda_qtd <> 'DUAS LATAS')");
+    Campo("descricao_curta").SetAsString(QStringLiteral("COMBO 2"));
+    answerer->ClearShown();
+    f->btSalvar->click();
+    ASSERT_EQ(Mensagens().size(), 1);
+    EXPECT_TRUE(Mensagens()[0].startsWith(QStringLiteral("Não foi possível salvar as informações! \n")));
+    EXPECT_EQ(db().scalar("select descricao_curta from produto where idproduto = 102").toString(), QStringLiteral("COMBO"));
+    EXPECT_EQ(Contar("select qtd_escolha from produto_combo_grupo where idproduto = 102"), 1);
+    EXPECT_EQ(Contar("select count(*) from produto_combo_grupo_item where idproduto = 102 and quantidade = 1"), 2);
+    EXPECT_EQ(f->Principal()->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Campo("descricao_curta").AsString(), QStringLiteral("COMBO 2"));
+    ASSERT_TRUE(itens->Locate(QStringLiteral("idproduto_item"), 101));
+    EXPECT_EQ(itens->FieldByName("legenda_qtd").AsString(), QStringLiteral("DUAS LATAS"));
+
+    db().exec("ALTER TABLE produto_combo_grupo_item DROP CONSTRAINT ck_teste");
+    answerer->ClearShown();
+    f->btSalvar->click();
+    EXPECT_EQ(Mensagens(), QStringList{"Gravado com sucesso!"});
+    EXPECT_EQ(db().scalar("select concat_ws('|', quantidade + 0, opcaopreco, preco_opcional + 0, legenda_qtd, dtalterou is not null) "
+                          "from produto_combo_grupo_item where idproduto = 102 and idproduto_item = 101").toString(),
+              QStringLiteral("2|2|3.5|DUAS LATAS|1"));
+    EXPECT_EQ(db().scalar("select concat_ws('|', quantidade + 0, opcaopreco, legenda_qtd is null) "
+                          "from produto_combo_grupo_item where idproduto = 102 and idproduto_item = 100").toString(),
+              QStringLiteral("1|1|1"));
+    EXPECT_EQ(Contar("select qtd_escolha from produto_combo_grupo where idproduto = 102"), 2);
+    EXPECT_EQ(db().scalar("select descricao_curta from produto where idproduto = 102").toString(), QStringLiteral("COMBO 2"));
 }

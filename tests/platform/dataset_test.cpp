@@ -315,6 +315,47 @@ TEST_F(DatasetTest, CachedUpdatesInsideTheCallersTransaction)
     EXPECT_EQ(db().scalar(QStringLiteral("select descricao from prod where id = 1")).toString(), QStringLiteral("Arroz integral"));
 }
 
+// A list just added to (posted or still being typed) must find the row it was given, as the
+// views do, sorted or filtered, without posting it.
+TEST_F(DatasetTest, LookupFindsTheRowJustAppendedToACachedList)
+{
+    TQuery q;
+    q.SetCachedUpdates(true);
+    OpenProd(q);
+    q.SetIndexFieldNames(QStringLiteral("descricao"));
+    auto acrescentar = [&q](int id, const char *descricao, int grupo) {
+        q.Append();
+        q.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        q.FieldByName(QStringLiteral("descricao")).SetAsString(QString::fromUtf8(descricao));
+        q.FieldByName(QStringLiteral("grupo")).SetAsInteger(grupo);
+    };
+    acrescentar(20, "Milho", 2);
+    q.Post();
+    EXPECT_EQ(q.Lookup(QStringLiteral("id"), {20}, QStringLiteral("descricao")).toString(), QStringLiteral("Milho"));
+    EXPECT_EQ(q.Lookup(QStringLiteral("descricao;grupo"), {QStringLiteral("Milho"), 2}, QStringLiteral("id")).toInt(), 20);
+
+    acrescentar(21, "Trigo", 2); // not posted yet
+    EXPECT_EQ(q.Lookup(QStringLiteral("id"), {21}, QStringLiteral("descricao")).toString(), QStringLiteral("Trigo"));
+    EXPECT_EQ(q.State(), TDataSetState::dsInsert);
+    q.Post();
+
+    // an edit being typed is what the lookup sees
+    ASSERT_TRUE(q.Locate(QStringLiteral("id"), 1));
+    q.Edit();
+    q.FieldByName(QStringLiteral("descricao")).SetAsString(QStringLiteral("Arroz integral"));
+    EXPECT_EQ(q.Lookup(QStringLiteral("id"), {1}, QStringLiteral("descricao")).toString(), QStringLiteral("Arroz integral"));
+    EXPECT_TRUE(q.Lookup(QStringLiteral("descricao"), {QStringLiteral("Arroz")}, QStringLiteral("id")).isNull());
+    q.Cancel();
+
+    // filtered to a group, a row appended to that group is found
+    q.SetFilter(QStringLiteral("grupo=2"));
+    q.SetFiltered(true);
+    acrescentar(22, "Aveia", 2);
+    q.Post();
+    EXPECT_EQ(q.Lookup(QStringLiteral("id"), {22}, QStringLiteral("descricao")).toString(), QStringLiteral("Aveia"));
+    EXPECT_EQ(q.Lookup(QStringLiteral("id"), {20}, QStringLiteral("descricao")).toString(), QStringLiteral("Milho"));
+}
+
 TEST_F(DatasetTest, CancelUpdatesRestoresTheRowsAsRead)
 {
     TQuery q;

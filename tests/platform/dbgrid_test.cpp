@@ -1,8 +1,10 @@
 #include "platform/dbgrid.h"
 #include "dbcontrolsdb.h"
+#include "support/scriptedanswerer.h"
 #include "widgettestutil.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 
 namespace {
 
@@ -225,4 +227,60 @@ TEST_F(DbControlsTest, AGridThatGoesAwayTakesItsFilterWithIt)
     TDataSource other;
     g.SetDataSource(&other);
     EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_F(DbControlsTest, EditableColumnsAreTypedIntoInPlaceAndTheRestStayShut)
+{
+    TScriptedAnswerer user;
+    QWidget window;
+    auto *g = new TDBGrid(&window);
+    g->SetDataSource(&ds);
+    QVector<TDBGridColumn> cols = ProductColumns();
+    g->SetColumns(cols);
+    EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers); // no column opted in
+    cols[2].Editable = true; // preco
+    g->SetColumns(cols);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    q.Open();
+    QAbstractItemModel *m = g->model();
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(m->flags(m->index(2, 2)) & Qt::ItemIsEditable);
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::EditRole).toString(), QStringLiteral("1234,56")); // no grouping to retype
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("FEIJAO"), Qt::EditRole));
+    EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
+
+    // Typed through the cell's own editor: the row becomes current and stays in edit, unposted.
+    q.Last();
+    const QModelIndex cell = m->index(2, 2);
+    g->EditCurrentRow(QStringLiteral("preco"));
+    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("2,5"));
+    PressKey(editor, Qt::Key_Return);
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_EQ(q.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("preco")).AsString(), QStringLiteral("2.50"));
+    EXPECT_EQ(m->data(cell, Qt::DisplayRole).toString(), QStringLiteral("2,50"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select preco from prod where id = 3")).toString(), QStringLiteral("0.10"));
+    // Leaving the row posts it.
+    g->setCurrentIndex(m->index(0, 2));
+    EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(db().scalar(QStringLiteral("select preco from prod where id = 3")).toString(), QStringLiteral("2.50"));
+
+    // Text the field cannot take is refused with the field's message; an emptied cell clears it.
+    EXPECT_FALSE(m->setData(m->index(0, 2), QStringLiteral("dez"), Qt::EditRole));
+    EXPECT_EQ(user.Shown().size(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("preco")).AsString(), QStringLiteral("1234.56"));
+    EXPECT_TRUE(m->setData(m->index(0, 2), QString(), Qt::EditRole));
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("preco")).IsNull());
+    q.Cancel();
+
+    // A read-only grid or field keeps every cell shut.
+    q.FieldByName(QStringLiteral("preco")).SetReadOnly(true);
+    EXPECT_FALSE(m->flags(cell) & Qt::ItemIsEditable);
+    q.FieldByName(QStringLiteral("preco")).SetReadOnly(false);
+    g->SetReadOnly(true);
+    EXPECT_FALSE(m->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(cell, QStringLiteral("3"), Qt::EditRole));
 }
