@@ -770,9 +770,12 @@ QVariant TDataSet::Lookup(const QString &keyFields, const QVariantList &keyValue
     for (const QString &n : splitFieldList(keyFields))
         list << &FieldByName(n);
     TField &result = FieldByName(resultField);
-    for (const auto &r : m_view)
-        if (RowMatches(*r, list, keyValues, 0))
-            return r->values[result.Index()];
+    // The row being typed counts with its pending values, as the views show it (not posted).
+    for (int i = 0; i < int(m_view.size()); ++i) {
+        const TRecord &r = Editing() && i == m_cur ? m_editBuf : *m_view[size_t(i)];
+        if (RowMatches(r, list, keyValues, 0))
+            return r.values[result.Index()];
+    }
     return {};
 }
 
