@@ -572,13 +572,13 @@ void TFrmCadastro::RestaurarNaoSalvo(bool inserindo, const QVariantHash &digitad
             ds->AfterEdit = eventos[4];
         }
     } silencio(ds);
-    if (inserindo) {
-        ds->Close(); // the posted row carries a key the rollback took back
-        ds->Open();
+    // Read again: a new row's key was taken back, an edited row's stored values are the old ones
+    // (a post compares against them).
+    ds->Refresh();
+    if (inserindo)
         ds->Append();
-    } else {
+    else
         ds->Edit();
-    }
     for (auto it = digitado.begin(); it != digitado.end(); ++it) {
         TField *f = ds->FindField(it.key());
         if (f && !f->ReadOnly() && !f->Calculated())

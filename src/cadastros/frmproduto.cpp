@@ -152,6 +152,7 @@ Tfrmproduto::~Tfrmproduto()
     // Qt deletes the children (and the data module with its lists) after this part is gone.
     for (QObject *o : findChildren<QObject *>())
         QObject::disconnect(o, nullptr, this, nullptr);
+    QObject::disconnect(qApp, nullptr, this, nullptr); // hiding the window moves the focus
     if (dm_produto == dm)
         dm_produto = nullptr;
 }

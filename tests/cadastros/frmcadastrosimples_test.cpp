@@ -303,7 +303,7 @@ TEST_F(SimplesTest, NewOperatorIsWrittenWithItsFeeRangesInOneTransaction)
     EXPECT_EQ(Contar("select count(*) from cartaooperadora_taxa where ateparcela = 999"), 1);
 
     // An edit that fails stays an edit, the stored row untouched.
-    db().exec("ALTER TABLE cartaooperadora_taxa ADD CONSTRAINT ck_taxa CHECK (ateparcela < 500)");
+    db().exec("ALTER TABLE cartaooperadora_taxa ADD CONSTRAINT ck_taxa2 CHECK (deparcela <> 13)");
     f->btCancelar->click();
     dm_cadastro->PESQPADRAO(f->Principal(), QString(), QString::number(id));
     f->btEditar->click();

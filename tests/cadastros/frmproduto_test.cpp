@@ -382,6 +382,7 @@ TEST_F(ProdutoTest, ComboItemEditedInTheGridIsSavedWithTheProductInOneTransactio
         ASSERT_NE(editor, nullptr);
         editor->setText(texto);
         PressKey(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor hands its text over queued
     };
     auto celula = [&](const char *campo) {
         const QModelIndex i = m->index(grade->Model()->CurrentRow(), grade->Model()->ColumnOfField(QLatin1String(campo)));
@@ -429,10 +430,10 @@ TEST_F(ProdutoTest, ComboItemEditedInTheGridIsSavedWithTheProductInOneTransactio
     answerer->ClearShown();
     f->btSalvar->click();
     EXPECT_EQ(Mensagens(), QStringList{"Gravado com sucesso!"});
-    EXPECT_EQ(db().scalar("select concat_ws('|', quantidade + 0, opcaopreco, preco_opcional + 0, legenda_qtd, dtalterou is not null) "
+    EXPECT_EQ(db().scalar("select concat_ws('|', cast(quantidade as double), opcaopreco, cast(preco_opcional as double), legenda_qtd, dtalterou is not null) "
                           "from produto_combo_grupo_item where idproduto = 102 and idproduto_item = 101").toString(),
               QStringLiteral("2|2|3.5|DUAS LATAS|1"));
-    EXPECT_EQ(db().scalar("select concat_ws('|', quantidade + 0, opcaopreco, legenda_qtd is null) "
+    EXPECT_EQ(db().scalar("select concat_ws('|', cast(quantidade as double), opcaopreco, legenda_qtd is null) "
                           "from produto_combo_grupo_item where idproduto = 102 and idproduto_item = 100").toString(),
               QStringLiteral("1|1|1"));
     EXPECT_EQ(Contar("select qtd_escolha from produto_combo_grupo where idproduto = 102"), 2);

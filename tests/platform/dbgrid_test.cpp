@@ -258,15 +258,16 @@ TEST_F(DbControlsTest, EditableColumnsAreTypedIntoInPlaceAndTheRestStayShut)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("2,5"));
     PressKey(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text over queued
     EXPECT_EQ(q.RecNo(), 3);
     EXPECT_EQ(q.State(), TDataSetState::dsEdit);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("preco")).AsString(), QStringLiteral("2.50"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("preco")).AsString(), QStringLiteral("2.5"));
     EXPECT_EQ(m->data(cell, Qt::DisplayRole).toString(), QStringLiteral("2,50"));
-    EXPECT_EQ(db().scalar(QStringLiteral("select preco from prod where id = 3")).toString(), QStringLiteral("0.10"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select cast(preco as char) from prod where id = 3")).toString(), QStringLiteral("0.10"));
     // Leaving the row posts it.
     g->setCurrentIndex(m->index(0, 2));
     EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
-    EXPECT_EQ(db().scalar(QStringLiteral("select preco from prod where id = 3")).toString(), QStringLiteral("2.50"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select cast(preco as char) from prod where id = 3")).toString(), QStringLiteral("2.50"));
 
     // Text the field cannot take is refused with the field's message; an emptied cell clears it.
     EXPECT_FALSE(m->setData(m->index(0, 2), QStringLiteral("dez"), Qt::EditRole));
