@@ -9,6 +9,8 @@
 #include "platform/base/currency.h"
 #include "platform/qzutil.h"
 
+#include <QFontMetricsF>
+
 void TextoAjustado(TCodedBand &ABanda, const QRectF &ACaixa, const QString &ATexto, QFont AFonte,
                    Qt::Alignment AAlinhamento, const QColor &ACor, double AMinPt)
 {
@@ -16,11 +18,19 @@ void TextoAjustado(TCodedBand &ABanda, const QRectF &ACaixa, const QString &ATex
         return;
     const double largura = ACaixa.width() - 2 * TCodedBand::TextPad();
     QString texto = ATexto;
+    const QFont desenhada = AFonte;
     while (BandTextWidth(texto, AFonte) > largura && AFonte.pointSizeF() > AMinPt)
         AFonte.setPointSizeF(qMax(AMinPt, AFonte.pointSizeF() - 0.25));
     while (texto.size() > 1 && BandTextWidth(texto, AFonte) > largura)
         texto.chop(1);
-    ABanda.Text(ACaixa, texto, AFonte, AAlinhamento, false, ACor);
+    QRectF caixa = ACaixa;
+    if ((AAlinhamento & Qt::AlignTop) && AFonte.pointSizeF() < desenhada.pointSizeF()) {
+        // A smaller font keeps the baseline of its neighbours instead of riding higher.
+        const QFontMetricsF m(desenhada);
+        const double desce = (BandLineHeight(desenhada) - BandLineHeight(AFonte)) * m.ascent() / m.lineSpacing();
+        caixa.setTop(qMin(caixa.bottom(), caixa.top() + desce));
+    }
+    ABanda.Text(caixa, texto, AFonte, AAlinhamento, false, ACor);
 }
 
 void LinhaDeCelulas(TCodedBand &ABanda, double ATopo, double AAltura, const QVector<TCelulaDANFe> &ACelulas,
@@ -41,6 +51,13 @@ void LinhaDeCelulas(TCodedBand &ABanda, double ATopo, double AAltura, const QVec
         TextoAjustado(ABanda, QRectF(c.x0 + 1, ATopo + AAltura - hValor, largura, hValor), c.valor, AFontes.valor,
                       c.alinhamento | Qt::AlignTop);
     }
+}
+
+QRectF CaixaDaCelula(double AX, double ALargura, double ALinhaEsquerda, double ALinhaDireita, double AAltura)
+{
+    const double esquerda = qMax(AX, ALinhaEsquerda + 1);
+    const double direita = qMin(AX + ALargura, ALinhaDireita - 1);
+    return QRectF(esquerda, 0, qMax(0.0, direita - esquerda), AAltura);
 }
 
 QString Dinheiro(const Currency &AValor)

@@ -44,6 +44,10 @@ void TextoAjustado(TCodedBand &ABanda, const QRectF &ACaixa, const QString &ATex
                    Qt::Alignment AAlinhamento = Qt::AlignLeft | Qt::AlignTop, const QColor &ACor = Qt::black,
                    double AMinPt = 4.5);
 
+// An item cell's text box: the cell as designed, kept 1 px inside the lines on either side, so a
+// value never touches or crosses the next column's line.
+QRectF CaixaDaCelula(double AX, double ALargura, double ALinhaEsquerda, double ALinhaDireita, double AAltura);
+
 // Money in Brazilian form with two decimals (1.234,50).
 QString Dinheiro(const class Currency &AValor);
 // The number with the mask 000,000,000 (000.001.234).

@@ -775,7 +775,11 @@ TCodedBand TfrlDANFeRLPaisagem::rlbItensBeforePrint(int AItem, int APagina)
             continue;
         const double dx = c.direita ? W : 0;
         b.Line(c.divisor + dx, 0, c.divisor + dx, altura);
-        const QRectF caixa(c.x + dx, 0, largura(i), altura);
+        int prox = i + 1;
+        while (prox < m_colunas.size() && !m_colunas[prox].visivel)
+            ++prox;
+        const double linhaDireita = prox < m_colunas.size() ? m_colunas[prox].divisor + (m_colunas[prox].direita ? W : 0) : kL + W;
+        const QRectF caixa = CaixaDaCelula(c.x + dx, largura(i), c.divisor + dx, linhaDireita, altura);
         if (i == 0 || i == 2)
             b.Text(caixa, textos[i], F.item, c.alinhamento | Qt::AlignTop, true);
         else

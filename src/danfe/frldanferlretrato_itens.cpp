@@ -2,6 +2,7 @@
 // additional-information line under it.
 #include "danfe/frldanferlretrato.h"
 
+#include "danfe/desenhodanfe.h"
 #include "danfe/qznfedanferl.h"
 #include "nfe/comum/conversaonfe.h"
 #include "nfe/modelo/nfe.h"
@@ -212,7 +213,10 @@ TCodedBand TfrlDANFeRLRetrato::rlbItensBeforePrint(int AItem)
         if (!c.visivel)
             continue;
         b.Line(c.divisor, 0, c.divisor, altura);
-        const QRectF caixa(c.x, 0, c.w, altura);
+        int prox = i + 1;
+        while (prox < m_colunas.size() && !m_colunas[prox].visivel)
+            ++prox;
+        const QRectF caixa = CaixaDaCelula(c.x, c.w, c.divisor, prox < m_colunas.size() ? m_colunas[prox].divisor : kLargura, altura);
         if (cresce[i])
             b.Text(caixa, textos[i], F.item, c.alinhamento | Qt::AlignTop, true);
         else

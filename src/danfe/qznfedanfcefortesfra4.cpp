@@ -120,15 +120,16 @@ TCodedBand TfrmQzDANFCeFortesFrA4::rlbReciboHeader() const
     b.Height = 54;
     b.Box(QRectF(0, 0, kLargura, 50));
     TextoAjustado(b, QRectF(2, 1, 578, 11), QString(FRecebemoDe).replace(QStringLiteral("%s"), n.Emit->xNome), fonte(7));
-    b.Line(0, 13, 580, 13);
-    b.Line(120, 13, 120, 50);
-    b.Line(580, 0, 580, 50);
-    b.Text(QRectF(2, 14, 116, 10), QStringLiteral("DATA DE RECEBIMENTO"), fonte(7));
-    b.Text(QRectF(122, 14, 456, 10), QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), fonte(7));
+    // The summary goes under the sentence, above the row of the two boxes, so no line crosses it.
     const QString resumo = QStringLiteral("EMISSÃO: ") + FormatDateBr(DateTimeToQDateTime(n.Ide->dEmi)) + QStringLiteral("  -  ")
                            + QStringLiteral("DEST. / REM.: ") + n.Dest->xNome + QStringLiteral("  -  ")
                            + QStringLiteral("VALOR TOTAL: R$ ") + FormatFloatBr(n.Total->ICMSTot->vNF);
-    TextoAjustado(b, QRectF(2, 37, 576, 12), resumo, fonte(8));
+    TextoAjustado(b, QRectF(2, 12, 576, 12), resumo, fonte(8));
+    b.Line(0, 25, 580, 25);
+    b.Line(120, 25, 120, 50);
+    b.Line(580, 0, 580, 50);
+    b.Text(QRectF(2, 26, 116, 10), QStringLiteral("DATA DE RECEBIMENTO"), fonte(7));
+    b.Text(QRectF(122, 26, 456, 10), QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), fonte(7));
     b.Text(QRectF(580, 1, 138, 18), QStringLiteral("NFC-e"), fonte(15), Qt::AlignHCenter | Qt::AlignTop);
     TextoAjustado(b, QRectF(580, 19, 138, 14), QStringLiteral("Nº ") + FormatFloatBr(double(n.Ide->nNF), QStringLiteral(",0")),
                   fonte(11, true), Qt::AlignHCenter | Qt::AlignTop);

@@ -84,6 +84,16 @@ TEST(QzNFeDANFCeFortesA4, PdfShowsTheBlocksOfTheNote)
     }
 }
 
+TEST(QzNFeDANFCeFortesA4, StubTextsKeepClearOfItsRules)
+{
+    A4 t;
+    t.nfe->Dest->CNPJCPF = QStringLiteral("12345678909");
+    t.nfe->Dest->xNome = QStringLiteral("Maria Souza");
+    const TPreparedReport r = t.danfe.PREPARAR(nullptr, false);
+    ASSERT_EQ(r.pages.size(), 1);
+    EXPECT_EQ(TextsOnVerticalRules(r.pages[0], 0.25).join('\n').toStdString(), "");
+}
+
 TEST(QzNFeDANFCeFortesA4, QrCodeIsBuiltFromTheNote)
 {
     A4 t;

@@ -1,3 +1,4 @@
+#include "danfe/frldanferlpaisagem.h"
 #include "danfe/frldanferlretrato.h"
 #include "danfe/qznfedanferl.h"
 #include "danfefixtures.h"
@@ -44,26 +45,6 @@ struct NFeDANFe {
 TPreparedReport paginas(NFeDANFe &t)
 {
     return TfrlDANFeRL::PREPARAR([] { return std::make_unique<TfrlDANFeRLRetrato>(); }, t.danfe, *t.nfe, true);
-}
-
-// Where a text's lines really reach: from the box's inner left, as wide as its longest line.
-QRectF tinta(const TReportItem &it)
-{
-    constexpr double pad = 0.4;
-    double largura = 0;
-    for (const QString &l : it.lines)
-        largura = qMax(largura, BandTextWidth(l, it.font) * 25.4 / 96);
-    const double altura = it.lines.size() * it.lineHeight;
-    double x = it.rect.left() + pad;
-    const int h = int(it.align & Qt::AlignHorizontal_Mask);
-    if (h & Qt::AlignRight)
-        x = it.rect.right() - pad - largura;
-    else if (h & Qt::AlignHCenter)
-        x = it.rect.left() + (it.rect.width() - largura) / 2;
-    double y = it.rect.top() + pad;
-    if (it.align & Qt::AlignVCenter)
-        y = it.rect.top() + (it.rect.height() - altura) / 2;
-    return QRectF(x, y, largura, altura);
 }
 
 // Codes zbarimg finds in the top 25 mm of page 1 (the receipt stub).
@@ -172,18 +153,33 @@ TEST(QzNFeDANFeRL, NoTextOverlapsAnotherOrLeavesItsBox)
             if (it.kind == TReportItem::Kind::Text && !it.lines.isEmpty())
                 textos << &it;
         for (int i = 0; i < textos.size(); ++i) {
-            const QRectF a = tinta(*textos[i]);
+            const QRectF a = TextInk(*textos[i]);
             const QRectF caixa = textos[i]->rect.adjusted(-0.05, -0.05, 0.05, 0.05);
             EXPECT_TRUE(a.width() <= caixa.width() + 0.01 && a.left() >= caixa.left() - 0.01 && a.right() <= caixa.right() + 0.01)
                 << "page " << p + 1 << ": \"" << textos[i]->lines.join('|').toStdString() << "\" wider than its box";
             for (int j = i + 1; j < textos.size(); ++j) {
-                const QRectF b = tinta(*textos[j]);
+                const QRectF b = TextInk(*textos[j]);
                 EXPECT_FALSE(a.adjusted(0.05, 0.05, -0.05, -0.05).intersects(b.adjusted(0.05, 0.05, -0.05, -0.05)))
                     << "page " << p + 1 << ": \"" << textos[i]->lines.join('|').toStdString() << "\" over \""
                     << textos[j]->lines.join('|').toStdString() << "\"";
             }
         }
+        // Nor does any text run into a column's rule: a value ending on the next column's line
+        // reads as one figure with it.
+        EXPECT_EQ(TextsOnVerticalRules(r.pages[p], 0.25).join('\n').toStdString(), "") << "page " << p + 1;
     }
+}
+
+TEST(QzNFeDANFeRL, LandscapeTextsKeepClearOfTheRules)
+{
+    NFeDANFe t(40);
+    t.danfe.SETTIPODANFE(tiPaisagem);
+    t.danfe.SETEXIBEEAN(true);
+    const TPreparedReport r =
+        TfrlDANFeRL::PREPARAR([] { return std::make_unique<TfrlDANFeRLPaisagem>(); }, t.danfe, *t.nfe, true);
+    ASSERT_GE(r.pages.size(), 2);
+    for (int p = 0; p < r.pages.size(); ++p)
+        EXPECT_EQ(TextsOnVerticalRules(r.pages[p], 0.25).join('\n').toStdString(), "") << "page " << p + 1;
 }
 
 TEST(QzNFeDANFeRL, EanColumnIsNeverOnInPortrait)

@@ -1,6 +1,7 @@
 #include "support/reportcheck.h"
 
 #include "platform/report/report.h"
+#include "platform/report/reportbands.h"
 
 #include <QDir>
 #include <QProcess>
@@ -64,4 +65,45 @@ QString Squeeze(const QString &text)
     QString s = text;
     s.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
     return s;
+}
+
+QRectF TextInk(const TReportItem &it)
+{
+    const double pad = TCodedBand::TextPad() * 25.4 / 96;
+    double largura = 0;
+    for (const QString &l : it.lines)
+        largura = qMax(largura, BandTextWidth(l, it.font) * 25.4 / 96);
+    const double altura = it.lines.size() * it.lineHeight;
+    double x = it.rect.left() + pad;
+    const int h = int(it.align & Qt::AlignHorizontal_Mask);
+    if (h & Qt::AlignRight)
+        x = it.rect.right() - pad - largura;
+    else if (h & Qt::AlignHCenter)
+        x = it.rect.left() + (it.rect.width() - largura) / 2;
+    double y = it.rect.top() + pad;
+    if (it.align & Qt::AlignVCenter)
+        y = it.rect.top() + (it.rect.height() - altura) / 2;
+    return QRectF(x, y, largura, altura);
+}
+
+QStringList TextsOnVerticalRules(const TPreparedPage &page, double clearanceMm)
+{
+    QStringList out;
+    for (const TReportItem &t : page.items) {
+        if (t.kind != TReportItem::Kind::Text || t.vertical || t.lines.isEmpty())
+            continue;
+        const QRectF ink = TextInk(t);
+        for (const TReportItem &l : page.items) {
+            if (l.kind != TReportItem::Kind::Line || qAbs(l.line.x1() - l.line.x2()) > 0.01)
+                continue;
+            const double x = l.line.x1();
+            const double y0 = qMin(l.line.y1(), l.line.y2()), y1 = qMax(l.line.y1(), l.line.y2());
+            // Only where the rule runs beside the text's lines, not where it merely ends at them.
+            if (y1 <= ink.top() + 0.1 || y0 >= ink.bottom() - 0.1)
+                continue;
+            if (x > ink.left() - clearanceMm && x < ink.right() + clearanceMm)
+                out << t.lines.join(u'|') + QStringLiteral(" | ") + QString::number(x, 'f', 2);
+        }
+    }
+    return out;
 }
