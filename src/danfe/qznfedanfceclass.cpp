@@ -1,7 +1,10 @@
 #include "danfe/qznfedanfceclass.h"
 
+#include "dfe/componente/qznfe.h"
 #include "nfe/comum/conversaonfe.h"
+#include "nfe/modelo/nfe.h"
 #include "nfe/modelo/pagcollectionitem.h"
+#include "platform/qzutil.h"
 
 TQzNFeDANFCEClass::TQzNFeDANFCEClass()
 {
@@ -44,4 +47,14 @@ QString TQzNFeDANFCEClass::MANTERDESCRICAOPAGAMENTOS(const TpagCollectionItem &a
     } catch (...) {
         return tipo + u' ';
     }
+}
+
+QString TQzNFeDANFCEClass::QrCodeDaNota(TNFe &ANFe) const
+{
+    if (!QzNFe())
+        return {};
+    const QString dest = !ANFe.Dest->idEstrangeiro.isEmpty() ? ANFe.Dest->idEstrangeiro : OnlyNumber(ANFe.Dest->CNPJCPF);
+    return QzNFe()->GETURLQRCODE(ANFe.Ide->cUF, ANFe.Ide->tpAmb, OnlyNumber(ANFe.infNFe->ID), dest, ANFe.Ide->dEmi,
+                                 ANFe.Total->ICMSTot->vNF.ToDouble(), ANFe.Total->ICMSTot->vICMS.ToDouble(),
+                                 ANFe.Signature->DigestValue, ANFe.infNFe->GETVERSAO());
 }

@@ -30,6 +30,8 @@ public:
     void SetImprimeEmDuasLinhas(bool v);
 
     virtual QString MANTERDESCRICAOPAGAMENTOS(const TpagCollectionItem &aPagto);
+    // The QR-code text built from the note's data by the linked fiscal component (empty without one).
+    QString QrCodeDaNota(TNFe &ANFe) const;
 
     QString ClassName() const override { return QStringLiteral("TQzNFeDANFCEClass"); }
 

@@ -105,13 +105,7 @@ QString TQzNFeDANFCeFortesFr::qrCode(TNFe &ANFe) const
 {
     if (!ANFe.infNFeSupl->qrCode.trimmed().isEmpty())
         return ANFe.infNFeSupl->qrCode.trimmed();
-    TQzNFe *qz = FQzNFeDANFCeFortes.QzNFe();
-    if (!qz)
-        return {};
-    const QString dest = !ANFe.Dest->idEstrangeiro.isEmpty() ? ANFe.Dest->idEstrangeiro : OnlyNumber(ANFe.Dest->CNPJCPF);
-    return qz->GETURLQRCODE(ANFe.Ide->cUF, ANFe.Ide->tpAmb, OnlyNumber(ANFe.infNFe->ID), dest, ANFe.Ide->dEmi,
-                            ANFe.Total->ICMSTot->vNF.ToDouble(), ANFe.Total->ICMSTot->vICMS.ToDouble(),
-                            ANFe.Signature->DigestValue, ANFe.infNFe->GETVERSAO());
+    return FQzNFeDANFCeFortes.QrCodeDaNota(ANFe);
 }
 
 QString TQzNFeDANFCeFortesFr::urlConsulta(TNFe &ANFe) const

@@ -412,13 +412,7 @@ TCodedBand TfrmQzDANFCeFortesFrA4::rlbRodape() const
     b.Line(0, 1, kLargura, 1);
     b.Text(QRectF(0, 3, kLargura, 15), QStringLiteral("Consulta via leitor de QR Code"), fonte(11), Qt::AlignHCenter | Qt::AlignTop);
     // Always built from the note's data; the stored text is not used here.
-    QString qr;
-    if (c.QzNFe()) {
-        const QString dest = !n.Dest->idEstrangeiro.isEmpty() ? n.Dest->idEstrangeiro : OnlyNumber(n.Dest->CNPJCPF);
-        qr = c.QzNFe()->GETURLQRCODE(n.Ide->cUF, n.Ide->tpAmb, OnlyNumber(n.infNFe->ID), dest, n.Ide->dEmi,
-                                     n.Total->ICMSTot->vNF.ToDouble(), n.Total->ICMSTot->vICMS.ToDouble(), n.Signature->DigestValue,
-                                     n.infNFe->GETVERSAO());
-    }
+    const QString qr = c.QrCodeDaNota(n);
     if (!qr.isEmpty())
         b.QRCode(QRectF(kLargura / 2 - 66.5, 19, 133, 133), qr);
     double y = 154;

@@ -326,13 +326,7 @@ QString TQzNFeDANFeESCPOS::CALCULARDADOSQRCODE()
 {
     if (!m_nfe->infNFeSupl->qrCode.trimmed().isEmpty())
         return m_nfe->infNFeSupl->qrCode;
-    if (!QzNFe())
-        return {};
-    const QString destinatario = !m_nfe->Dest->idEstrangeiro.isEmpty() ? m_nfe->Dest->idEstrangeiro : m_nfe->Dest->CNPJCPF;
-    return QzNFe()->GETURLQRCODE(m_nfe->Ide->cUF, m_nfe->Ide->tpAmb, OnlyNumber(m_nfe->infNFe->ID), destinatario,
-                                 m_nfe->Ide->dEmi, m_nfe->Total->ICMSTot->vNF.ToDouble(),
-                                 m_nfe->Total->ICMSTot->vICMS.ToDouble(), m_nfe->Signature->DigestValue,
-                                 m_nfe->infNFe->GETVERSAO());
+    return QrCodeDaNota(*m_nfe);
 }
 
 QString TQzNFeDANFeESCPOS::GERARINFORMACOESCONSUMIDOR(bool LATERAL)
