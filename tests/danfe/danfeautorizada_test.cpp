@@ -2,6 +2,7 @@
 // to a file port (during the send) and to a TCP printer, and the roll DANFE as PDF; every QR code
 // read back is the document's own QR text.
 #include "danfe/qznfedanfcefortes.h"
+#include "danfe/qznfedanfcefortesa4.h"
 #include "danfe/qznfedanfeescpos.h"
 #include "dfe/componente/notafiscal.h"
 #include "dfe/componente/notasfiscais.h"
@@ -15,6 +16,7 @@
 #include "support/autoridadefiscal.h"
 #include "support/escposreader.h"
 #include "support/qrcodeleitor.h"
+#include "support/reportcheck.h"
 #include "support/testcerts.h"
 
 #include <QDir>
@@ -123,6 +125,13 @@ TEST(DanfeAutorizada, EscPosToFileAndTcpAndRollPdfCarryTheDocumentsQrCode)
     const QStringList paginas = QDir(dir.path()).entryList({QStringLiteral("pagina*.png")});
     ASSERT_FALSE(paginas.isEmpty());
     EXPECT_EQ(LerQRCodesArquivo(dir.filePath(paginas.first())), QStringList{qr});
+
+    // The A4 page builds its QR code again from the note: it reads as the text issued with it.
+    TQzNFeDANFCeFortesA4 a4;
+    a4.SETPATHPDF(dir.filePath(QStringLiteral("a4")));
+    qz.SETDANFE(&a4);
+    qz.NotasFiscais().IMPRIMIRPDF();
+    EXPECT_EQ(DecodePdfPage(a4.ArquivoPDF()), QStringList{QStringLiteral("QR-Code:") + qr});
 }
 
 TEST(DanfeAutorizada, APrinterThatRefusesLeavesTheSendAuthorisedAndSaysSoInTheLog)

@@ -140,8 +140,4 @@ TEST(ImpressaoArquivos, NFCeOnA4ReadFromAFile)
     EXPECT_TRUE(texto.contains("DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica")) << texto.toStdString();
     EXPECT_TRUE(texto.contains(FORMATARCHAVEACESSO(chave)));
     EXPECT_TRUE(texto.contains("Protocolo de Autorização: 135260000000001"));
-    // The QR code the A4 page builds from the note reads as the text the note was issued with.
-    const QString qrDaNota = qz.NotasFiscais()[0].NFe().infNFeSupl->qrCode;
-    ASSERT_TRUE(qrDaNota.startsWith("http")) << qrDaNota.toStdString();
-    EXPECT_EQ(DecodePdfPage(danfe.ArquivoPDF()), QStringList{"QR-Code:" + qrDaNota});
 }
