@@ -1,6 +1,7 @@
 #include "dfe/ssl/dfesendthread.h"
 
-#include "dfe/ssl/dfessl.h"
+#include "dfe/ssl/dfessldono.h"
+#include "dfe/ssl/dfesslhttpclass.h"
 #include "nfe/comum/eqzdfeexception.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@ struct TDFeSendThread::Estado {
     std::atomic<bool> abortado{false};
 };
 
-TDFeSendThread::TDFeSendThread(TDFeSSL *dfeSSL, const QString &conteudoXML, const QString &url,
+TDFeSendThread::TDFeSendThread(TDFeSSLFonteEnvio *dfeSSL, const QString &conteudoXML, const QString &url,
                                const QString &soapAction, const QString &mimeType)
 {
     if (!dfeSSL || conteudoXML.isEmpty() || url.isEmpty())

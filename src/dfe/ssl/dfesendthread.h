@@ -7,12 +7,12 @@
 #include <memory>
 #include <thread>
 
-class TDFeSSL;
+class TDFeSSLFonteEnvio;
 
 class TDFeSendThread {
 public:
     // Starts at once; raises on a missing facade, text or URL.
-    TDFeSendThread(TDFeSSL *dfeSSL, const QString &conteudoXML, const QString &url, const QString &soapAction,
+    TDFeSendThread(TDFeSSLFonteEnvio *dfeSSL, const QString &conteudoXML, const QString &url, const QString &soapAction,
                    const QString &mimeType);
     // Waits for a finished post; an aborted one is left to end by itself.
     ~TDFeSendThread();

@@ -20,7 +20,10 @@
 
 class QIODevice;
 
-class TDFeSSL : public TDFeSSLFonteCertificado, public TDFeSSLConfigTransporte, public TDFeSSLConfigAssinatura {
+class TDFeSSL : public TDFeSSLFonteCertificado,
+                public TDFeSSLConfigTransporte,
+                public TDFeSSLConfigAssinatura,
+                public TDFeSSLFonteEnvio {
 public:
     // May sign the text itself: a text that comes back changed is taken as the signed result.
     using TDFeSSLAntesDeAssinar =
@@ -73,7 +76,7 @@ public:
     TDFeSSLHttpClass *SSLHttpClass() const { return m_sslHttpClass.get(); }
     TDFeSSLXmlSignClass *SSLXmlSignClass() const { return m_sslXmlSignClass.get(); }
     // A new HTTP back-end of the chosen kind (the send thread posts through its own).
-    std::unique_ptr<TDFeSSLHttpClass> NovoSSLHttpClass();
+    std::unique_ptr<TDFeSSLHttpClass> NovoSSLHttpClass() override;
 
     QString ASSINAR(const QString &conteudoXML, const QString &docElement, const QString &infElement,
                     const QString &signatureNode = {}, const QString &selectionNamespaces = {},
@@ -121,7 +124,7 @@ public:
     int GETINTERNALERRORCODE() const;
 
     // Serialises every HTTP post; shared with send threads that may outlive a call.
-    std::shared_ptr<std::mutex> HTTPSendCriticalSection() const { return m_httpSendCriticalSection; }
+    std::shared_ptr<std::mutex> HTTPSendCriticalSection() const override { return m_httpSendCriticalSection; }
 
     // What the back-ends read (dfessldono.h).
     QString nomeStore() const override { return StoreName; }

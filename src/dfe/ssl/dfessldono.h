@@ -1,12 +1,16 @@
 #pragma once
-// What each back-end of the signing facade reads of its owner. The facade implements all
-// three, so the back-ends never see the facade itself.
+// What each back-end of the signing facade, and the send thread, read of their owner. The
+// facade implements all four, so none of them sees the facade itself.
 #include "dfe/ssl/dfessltypes.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+#include <mutex>
+
 class TDFeSSLCryptClass;
+class TDFeSSLHttpClass;
 
 // Crypt back-ends: where the certificate comes from and how it is opened.
 class TDFeSSLFonteCertificado {
@@ -55,4 +59,14 @@ public:
 
 protected:
     ~TDFeSSLConfigAssinatura() = default;
+};
+
+// Send thread: an HTTP back-end of its own, of the kind chosen, and the lock every post takes.
+class TDFeSSLFonteEnvio {
+public:
+    virtual std::unique_ptr<TDFeSSLHttpClass> NovoSSLHttpClass() = 0;
+    virtual std::shared_ptr<std::mutex> HTTPSendCriticalSection() const = 0;
+
+protected:
+    ~TDFeSSLFonteEnvio() = default;
 };
