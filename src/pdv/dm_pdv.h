@@ -253,6 +253,8 @@ private:
     // A read-only query on the session connection, and a data source over a dataset, owned here.
     TQuery *ConsultaLeitura(const char *nome, const QString &sql);
     TDataSource *NovaFonte(const char *nome, TDataSet *ds);
+    // Holds the sale's row until the caller's transaction ends.
+    void TRAVARVENDA(qint64 idmovimento);
     // campoCodigo null: a kind without a code (delivery).
     void novaVendaDeLista(int origem, const char *campoCodigo, const QString &codigo, const QString &titulo);
     void conferirOcupacao(TDataSet &ds, TQuery *trava, TQuery *ocupacao, const QString &codigo, const QString &mensagem);

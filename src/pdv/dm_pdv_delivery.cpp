@@ -109,12 +109,7 @@ void Tdm_pdv::ATUALIZARSTATUSENTREGA(TStatusEntrega status, const QDateTime &hor
     EmTransacao([&] {
         q_venda->CheckBrowseMode();
         // the row as it is now, held until stored: only the delivery columns change
-        TQuery trava;
-        trava.SetConnection(dm_global->ZConnection1);
-        trava.SetSQL(QStringLiteral("SELECT idmovimento FROM movimento WHERE idmovimento = :idmovimento FOR UPDATE"));
-        trava.ParamByName(QStringLiteral("idmovimento")).SetAsLargeInt(chave);
-        trava.Open();
-        trava.Close();
+        TRAVARVENDA(chave);
         ABRIRVENDA(int(chave));
         q_venda->Edit();
         TField &saida = q_venda->FieldByName(QStringLiteral("entrega_datasaida"));

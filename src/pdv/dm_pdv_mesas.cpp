@@ -316,6 +316,16 @@ void Tdm_pdv::conferirOcupacao(TDataSet &ds, TQuery *trava, TQuery *ocupacao, co
     throw EOcupacao(mensagem, comanda);
 }
 
+void Tdm_pdv::TRAVARVENDA(qint64 idmovimento)
+{
+    TQuery trava;
+    trava.SetConnection(dm_global->ZConnection1);
+    trava.SetSQL(QStringLiteral("SELECT idmovimento FROM movimento WHERE idmovimento = :idmovimento FOR UPDATE"));
+    trava.ParamByName(QStringLiteral("idmovimento")).SetAsLargeInt(idmovimento);
+    trava.Open();
+    trava.Close();
+}
+
 Tdm_pdv::TLiberacaoMesa Tdm_pdv::LIBERARMESA()
 {
     const qint64 chave = q_venda->Tag();
@@ -326,12 +336,9 @@ Tdm_pdv::TLiberacaoMesa Tdm_pdv::LIBERARMESA()
     TLiberacaoMesa resultado = TLiberacaoMesa::Nada;
     RunInTransaction(*dm_global->ZConnection1, [&] {
         // the row and its items are held while deciding, so no item arrives in between
+        TRAVARVENDA(chave);
         TQuery trava;
         trava.SetConnection(dm_global->ZConnection1);
-        trava.SetSQL(QStringLiteral("SELECT idmovimento FROM movimento WHERE idmovimento = :idmovimento FOR UPDATE"));
-        trava.ParamByName(QStringLiteral("idmovimento")).SetAsLargeInt(chave);
-        trava.Open();
-        trava.Close();
         trava.SetSQL(QStringLiteral("SELECT nvl(SUM(total), 0) AS total FROM movimento_produto WHERE idmovimento = :idmovimento "
                                     "LOCK IN SHARE MODE"));
         trava.ParamByName(QStringLiteral("idmovimento")).SetAsLargeInt(chave);

@@ -12,6 +12,9 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/base/currency.h"
+
+class QDate;
 class QDateEdit;
 class QComboBox;
 class QFrame;
@@ -27,6 +30,7 @@ class QTimer;
 class QToolButton;
 class QWidget;
 class TDataSet;
+class TQuery;
 class TDBGrid;
 class TDBImage;
 class TDBLookupComboBox;
@@ -267,6 +271,16 @@ private:
     void criarDelivery();
     // The running orders reloaded for every attendant, unfiltered, on their page.
     void atualizarDelivery();
+    // The received sales of a kind in a period (q_hist_movimento), `filtrar` setting the
+    // filter's parameters; their count and the sums of their totals and delivery fees.
+    struct TTotaisEncerradas {
+        int linhas = 0;
+        Currency vendas;
+        Currency frete;
+    };
+    TTotaisEncerradas listarEncerradas(int origem, const QDate &de, const QDate &ate, const std::function<void(TQuery &)> &filtrar);
+    // The grid of those sales: its columns, and a click on the first one prints the row's sale.
+    void prepararGradeEncerradas(TDBGrid *grade, bool comanda);
     // The sale shown after a table or tab was opened (its header page, the item panel).
     void mostrarVenda();
     void abrirVendaDaLista(int idmovimento, const QString &codmesa);

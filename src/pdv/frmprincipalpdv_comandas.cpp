@@ -119,7 +119,7 @@ void Tfrmprincipalpdv::criarComandas()
     ev->addLayout(filtro);
     dbg_produto1 = new TDBGrid(encerradas);
     dbg_produto1->setObjectName(QStringLiteral("dbg_produto1"));
-    dbg_produto1->SetReadOnly(true);
+    prepararGradeEncerradas(dbg_produto1, true);
     ev->addWidget(dbg_produto1, 1);
     stsbarpesqcomanda = new QLabel(QStringLiteral("Total Vendas: 0,00"), encerradas);
     stsbarpesqcomanda->setObjectName(QStringLiteral("stsbarpesqcomanda"));
@@ -272,5 +272,7 @@ void Tfrmprincipalpdv::btcomanda_delClick()
 
 void Tfrmprincipalpdv::btfiltro3Click()
 {
-    stsbarpesqcomanda->setText(QStringLiteral("Total Vendas: 0,00"));
+    const TTotaisEncerradas totais = listarEncerradas(4, edtini_comanda->date(), edtfim_comanda->date(), {});
+    stsbarpesqcomanda->setText(QStringLiteral("Total Vendas: ")
+                               + TField::FormatFloat(QStringLiteral("#,##0.00"), totais.vendas.ToDouble()));
 }

@@ -206,18 +206,7 @@ void Tfrmprincipalpdv::criarDelivery()
     cv->addLayout(filtro);
     dbg_produto = new TDBGrid(concluidas);
     dbg_produto->setObjectName(QStringLiteral("dbg_produto"));
-    dbg_produto->SetReadOnly(true);
-    TDBGridColumn impressao = Coluna("impressao", " ");
-    impressao.Alignment = Qt::AlignCenter;
-    impressao.Width = 80;
-    dbg_produto->SetColumns({impressao, Coluna("dtemissao", "Data Hr. Emissão"), Coluna("nrcomprovante", "Nº Pedido"),
-                             Coluna("tnmcliente", "Nome Cliente"), Coluna("telcliente", "Tel. Cliente"),
-                             Coluna("qtd_itens", "Qtd. itens"), Coluna("taxa_frete", "Frete", "#,##0.00"),
-                             Coluna("total", "Total", "#,##0.00"), Coluna("nmentregador", "Entregador"),
-                             Coluna("end_entrega", "Endereço de Entrega"), Coluna("entrega_regiao", "Região"),
-                             Coluna("usuariocad", "Cadastrado por"), Coluna("usuariocaixa", "Recebido por"),
-                             Coluna("dtbaixacaixa", "Data Recebido")});
-    dbg_produto->SetDataSource(dm_pdv->ds_hist_movimento);
+    prepararGradeEncerradas(dbg_produto, false);
     cv->addWidget(dbg_produto, 1);
     auto *barra = new QFrame(concluidas);
     barra->setObjectName(QStringLiteral("stsbarpesqdelivery"));
@@ -258,14 +247,6 @@ void Tfrmprincipalpdv::criarDelivery()
         if (p == 1)
             TEventGuard::Run([this] { btfiltro2Click(); });
     });
-    connect(dbg_produto, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        TEventGuard::Run([this, i] {
-            TQuery *hist = dm_pdv->q_hist_movimento;
-            if (i.column() == 0 && hist->Active() && !hist->IsEmpty())
-                dm_pdv->IMPRESSAOVENDA(hist->FieldByName(QStringLiteral("idmovimento")).AsInteger(), true, QString());
-        });
-    });
-
     // header of a delivery sale
     QWidget *cabecalho = pg_venda_cabecalho->widget(3);
     cabecalho->setObjectName(QStringLiteral("tab3_delivery"));
@@ -497,25 +478,63 @@ void Tfrmprincipalpdv::cmbpeddeliveryChange()
 
 void Tfrmprincipalpdv::btfiltro2Click()
 {
+    const TTotaisEncerradas totais =
+        listarEncerradas(3, edtini_peddelivery->date(), edtfim_peddelivery->date(), [this](TQuery &hist) {
+            auto param = [&hist](const char *nome) -> TParam & { return hist.ParamByName(QString::fromLatin1(nome)); };
+            param("filtro").SetAsInteger(cmbpeddelivery->currentIndex());
+            param("idusuariocad").SetValue(ChaveOuNulo(cmbusuario));
+            param("idatendente_transp").SetValue(ChaveOuNulo(cmbtransportador));
+            param("pesquisa").SetAsString(edrpesq_delivery->text());
+        });
+    stsbarpesqdelivery[1]->setText(QString::number(totais.linhas));
+    stsbarpesqdelivery[3]->setText(Moeda(totais.frete));
+    stsbarpesqdelivery[5]->setText(Moeda(totais.vendas));
+}
+
+Tfrmprincipalpdv::TTotaisEncerradas Tfrmprincipalpdv::listarEncerradas(int origem, const QDate &de, const QDate &ate,
+                                                                       const std::function<void(TQuery &)> &filtrar)
+{
     TQuery *hist = dm_pdv->q_hist_movimento;
     hist->Close();
     hist->Params().ClearValues();
-    auto param = [hist](const char *nome) -> TParam & { return hist->ParamByName(QString::fromLatin1(nome)); };
-    param("origempedido").SetAsInteger(3);
-    param("filtro").SetAsInteger(cmbpeddelivery->currentIndex());
-    param("dtinicio").SetValue(edtini_peddelivery->date());
-    param("dtfim").SetValue(edtfim_peddelivery->date());
-    param("idusuariocad").SetValue(ChaveOuNulo(cmbusuario));
-    param("idatendente_transp").SetValue(ChaveOuNulo(cmbtransportador));
-    param("pesquisa").SetAsString(edrpesq_delivery->text());
+    hist->ParamByName(QStringLiteral("origempedido")).SetAsInteger(origem);
+    hist->ParamByName(QStringLiteral("dtinicio")).SetValue(de);
+    hist->ParamByName(QStringLiteral("dtfim")).SetValue(ate);
+    if (filtrar)
+        filtrar(*hist);
     hist->Open();
-    Currency vendas, frete;
+    TTotaisEncerradas totais;
     for (hist->First(); !hist->Eof(); hist->Next()) {
-        vendas += hist->FieldByName(QStringLiteral("total")).AsMoney();
-        frete += hist->FieldByName(QStringLiteral("taxa_frete")).AsMoney();
+        totais.vendas += hist->FieldByName(QStringLiteral("total")).AsMoney();
+        totais.frete += hist->FieldByName(QStringLiteral("taxa_frete")).AsMoney();
     }
     hist->First();
-    stsbarpesqdelivery[1]->setText(QString::number(hist->RecordCount()));
-    stsbarpesqdelivery[3]->setText(Moeda(frete));
-    stsbarpesqdelivery[5]->setText(Moeda(vendas));
+    totais.linhas = hist->RecordCount();
+    return totais;
+}
+
+void Tfrmprincipalpdv::prepararGradeEncerradas(TDBGrid *grade, bool comanda)
+{
+    grade->SetReadOnly(true);
+    TDBGridColumn impressao = Coluna("impressao", " ");
+    impressao.Alignment = Qt::AlignCenter;
+    impressao.Width = 80;
+    QVector<TDBGridColumn> colunas{impressao, Coluna("dtemissao", "Data Hr. Emissão")};
+    if (comanda)
+        colunas << Coluna("codcomanda", "Cód. Comanda");
+    colunas << Coluna("nrcomprovante", "Nº Pedido") << Coluna("tnmcliente", "Nome Cliente") << Coluna("telcliente", "Tel. Cliente")
+            << Coluna("qtd_itens", "Qtd. itens") << Coluna("taxa_frete", "Frete", "#,##0.00") << Coluna("total", "Total", "#,##0.00")
+            << Coluna("nmentregador", "Entregador") << Coluna("end_entrega", "Endereço de Entrega");
+    if (!comanda)
+        colunas << Coluna("entrega_regiao", "Região");
+    colunas << Coluna("usuariocad", "Cadastrado por") << Coluna("usuariocaixa", "Recebido por") << Coluna("dtbaixacaixa", "Data Recebido");
+    grade->SetColumns(colunas);
+    grade->SetDataSource(dm_pdv->ds_hist_movimento);
+    connect(grade, &QAbstractItemView::clicked, this, [](const QModelIndex &i) {
+        TEventGuard::Run([i] {
+            TQuery *hist = dm_pdv->q_hist_movimento;
+            if (i.column() == 0 && hist->Active() && !hist->IsEmpty())
+                dm_pdv->IMPRESSAOVENDA(hist->FieldByName(QStringLiteral("idmovimento")).AsInteger(), true, QString());
+        });
+    });
 }

@@ -6,7 +6,9 @@
 #include "pdv/eocupacao.h"
 #include "platform/field.h"
 
+#include <QDateEdit>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -192,6 +194,33 @@ TEST_F(ComandasTest, FooterCountsShowWhatTheDatabaseHolds)
     tela->tmr_atualizarlista->start();
     tela->tmr_atualizarlistaTimer();
     EXPECT_FALSE(tela->tmr_atualizarlista->isActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ComandasTest, ATabReceivedTodayIsListedWithTheClosedTabsOfTheDay)
+{
+    AbrirCaixa();
+    Mostrar();
+    const int recebida = OutroTerminalAbreComanda(QStringLiteral("12"));
+    OutroTerminalAbreComanda(QStringLiteral("7"));
+    db().exec(QStringLiteral("UPDATE movimento SET idstatusmovimento = 6, dtemissao = sysdate() WHERE idmovimento = %1").arg(recebida));
+    tela->CARREGALISTACOMANDA();
+    EXPECT_EQ(Tile(QStringLiteral("comanda_12")), nullptr);
+    ASSERT_NE(Tile(QStringLiteral("comanda_7")), nullptr);
+
+    tela->pgcomanda_principal->setCurrentIndex(1); // "Comandas encerradas" runs its search
+    EXPECT_EQ(tela->stsbarpesqcomanda->text(), QStringLiteral("Total Vendas: 10,00"));
+    TQuery *hist = dm_pdv->q_hist_movimento;
+    ASSERT_EQ(hist->RecordCount(), 1);
+    EXPECT_EQ(hist->FieldByName(QStringLiteral("codcomanda")).AsString(), QStringLiteral("12"));
+
+    tela->edtini_comanda->setDate(tela->edtini_comanda->date().addDays(-2));
+    tela->edtfim_comanda->setDate(tela->edtfim_comanda->date().addDays(-1));
+    tela->btfiltro3Click();
+    EXPECT_EQ(tela->stsbarpesqcomanda->text(), QStringLiteral("Total Vendas: 0,00"));
 }
 
 } // namespace
