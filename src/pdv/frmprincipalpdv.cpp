@@ -381,10 +381,10 @@ void Tfrmprincipalpdv::criarRodape(QWidget *pai)
     Ligar(btPreVenda, [this] { OPCAOPEDIDO(); });
     Ligar(btMeuCaixa, [this] { OPCAOMEUCAIXA(); });
     Ligar(btMinhasVendas, [this] { OPCAOVENDAS(); });
-    Ligar(btPreConta, [this] { indisponivel(QStringLiteral("Pré-Conta")); });
+    Ligar(btPreConta, [this] { btImpPreContaClick(); });
     Ligar(btCancelar, [this] { OPCAOCANCELAR(); });
     Ligar(btReceber, [this] { OPCAOPAGAMENTO(); });
-    Ligar(btPrepararPedido, [this] { indisponivel(QStringLiteral("Preparar Pedido")); });
+    Ligar(btPrepararPedido, [this] { btImpPedidoMesaClick(); });
     Ligar(btAplicarTaxa, [this] { bttaxaClick(); });
 }
 
@@ -400,7 +400,7 @@ void Tfrmprincipalpdv::criarMenus()
     venda->addSeparator();
     Ligar(venda->addAction(QStringLiteral("Meu Caixa")), [this] { OPCAOMEUCAIXA(); });
     Ligar(venda->addAction(QStringLiteral("Minhas Vendas")), [this] { OPCAOVENDAS(); });
-    Ligar(venda->addAction(QStringLiteral("Pré-Conta (Impressão)")), [this] { indisponivel(QStringLiteral("Pré-Conta")); });
+    Ligar(venda->addAction(QStringLiteral("Pré-Conta (Impressão)")), [this] { btImpPreContaClick(); });
     venda->addSeparator();
     Ligar(venda->addAction(QStringLiteral("Cancelar")), [this] { OPCAOCANCELAR(); });
     Ligar(venda->addAction(QStringLiteral("Receber")), [this] { OPCAOPAGAMENTO(); });

@@ -5,9 +5,9 @@
 // (frmprincipalpdv_itens.cpp), the catalogue tiles (frmprincipalpdv_catalogo.cpp) and the
 // sale's end, the cash status and the next sale (frmprincipalpdv_venda.cpp), the table map
 // (frmprincipalpdv_mesas.cpp), the tabs (frmprincipalpdv_comandas.cpp), the deliveries
-// (frmprincipalpdv_delivery.cpp), the fee lines
-// (frmprincipalpdv_taxas.cpp) and the footer counts with the list timers
-// (frmprincipalpdv_contadores.cpp).
+// (frmprincipalpdv_delivery.cpp), the fee lines (frmprincipalpdv_taxas.cpp), the footer counts
+// with the list timers (frmprincipalpdv_contadores.cpp) and the kitchen order and pre-bill
+// (frmprincipalpdv_impressao.cpp).
 #include <QMainWindow>
 #include <QVariant>
 #include <functional>
@@ -222,6 +222,12 @@ public:
     void APLICARTAXACOUVERT();
     void APLICARTAXAFRETE();
 
+    // ---- kitchen order and pre-bill
+    void OPCAOIMPRESSAOPEDIDO();
+    void SETIMPRESSO();
+    void btImpPedidoMesaClick();
+    void btImpPreContaClick();
+
     // ---- footer counts and list timers
     QLabel *btnPreVendaBall;
     QLabel *btMesaBall;
@@ -262,6 +268,11 @@ private:
     bool podeOperarCaixa(bool mensagemNaLinha);
     int origemVenda() const;
     bool lembreteBackup();
+    // Sets the kitchen-order flag of every line of the sale in one transaction.
+    void marcarItensImpressos(int flag);
+    // Before payment: asks whether to print the kitchen order first when the terminal is set so
+    // and some line was not printed.
+    void oferecerImpressaoPedido();
     void colunasMenu(QMenu *menu, const QString &chave, int de, int ate, const std::function<void()> &depois);
 
     void criarMesas();

@@ -286,28 +286,11 @@ void Tfrmprincipalpdv::MARCARITEMIMPRESSAO(bool todos)
     TQuery *itens = dm_pdv->q_venda_produto;
     if (!itens->Active() || itens->IsEmpty())
         return;
-    auto marcar = [itens] {
-        itens->Edit();
-        itens->FieldByName(QStringLiteral("flgimpresso")).SetAsInteger(0);
-        itens->Post();
-    };
-    if (!todos) {
-        marcar();
+    if (todos) {
+        marcarItensImpressos(0);
         return;
     }
-    const TBookmark marca = itens->GetBookmark();
-    itens->DisableControls();
-    struct Liberar {
-        TQuery *q;
-        ~Liberar() { q->EnableControls(); }
-    } liberar{itens};
-    RunInTransaction(*dm_global->ZConnection1, [&] {
-        itens->First();
-        while (!itens->Eof()) {
-            marcar();
-            itens->Next();
-        }
-    });
-    if (itens->BookmarkValid(marca))
-        itens->GotoBookmark(marca);
+    itens->Edit();
+    itens->FieldByName(QStringLiteral("flgimpresso")).SetAsInteger(0);
+    itens->Post();
 }

@@ -226,6 +226,10 @@ void Tfrmprincipalpdv::OPCAOPAGAMENTO()
         limparCodigo();
         return;
     }
+    if (!venda->FieldByName(QStringLiteral("codmesa")).AsString().isEmpty()
+        && venda->FieldByName(QStringLiteral("idatendente")).IsNull())
+        btAtendenteClick();
+    oferecerImpressaoPedido();
     if (receberVenda(this) == TResultadoRecebimento::Recebido)
         LIBERARPROXIMAVENDA();
     else

@@ -23,13 +23,6 @@ int Parametro(const char *secao, const char *chave, int padrao = 0)
     return dm_global->BUSCARPARAMETRO(QString::fromLatin1(secao), QString::fromLatin1(chave), padrao);
 }
 
-int ParametroEmpresa(const char *nome)
-{
-    TQuery *empresa = dm_global->q_sessao_empresa;
-    TField *f = empresa->Active() && !empresa->IsEmpty() ? empresa->FindField(QString::fromLatin1(nome)) : nullptr;
-    return f ? f->AsInteger() : 0;
-}
-
 // A step after the commit: its failure is told as it is, with the sale already saved.
 void Passo(const QString &oQue, const std::function<void()> &passo)
 {
@@ -42,6 +35,13 @@ void Passo(const QString &oQue, const std::function<void()> &passo)
 }
 
 } // namespace
+
+int ParametroEmpresa(const char *nome)
+{
+    TQuery *empresa = dm_global->q_sessao_empresa;
+    TField *f = empresa->Active() && !empresa->IsEmpty() ? empresa->FindField(QString::fromLatin1(nome)) : nullptr;
+    return f ? f->AsInteger() : 0;
+}
 
 void concluirVendaRecebida(int idmovimento)
 {

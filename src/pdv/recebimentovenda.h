@@ -15,3 +15,6 @@ TResultadoRecebimento receberVenda(QWidget *dono);
 // The prints and the NFC-e of a received sale, as the terminal settings ask; each step that fails
 // is shown on its own and the next one still runs.
 void concluirVendaRecebida(int idmovimento);
+
+// A company parameter of the session as a number (0 when the session has none).
+int ParametroEmpresa(const char *nome);

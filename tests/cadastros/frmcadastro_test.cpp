@@ -55,6 +55,13 @@ TEST_F(CadastroTest, RightsByWindowCodeAsATable)
         {"ret_pessoaacesso = 1, ret_pessoa_credito = 1", 26, false, true, "00111"},
         {"ret_fin_cracesso = 1, ret_fin_crquitar = 1, ret_fin_crcanbaixa = 1", 39, false, true, "00111"},
         {"ret_fat_prevendaacesso = 1, ret_fat_prevendacancelar = 1", 47, false, true, "01111"},
+        // the sale screen's tables and tab tags, and the attendants
+        {"ret_tab_parampdvacesso = 1", 50, false, true, "11111"},
+        {"ret_tab_parampdvacesso = 1", 53, false, true, "11111"},
+        {"ret_tab_usuacesso = 1", 50, false, false, "11111"},
+        {"ret_tab_usuacesso = 1", 53, false, false, "11111"},
+        {"ret_tab_usuacesso = 1", 51, false, true, "11111"},
+        {"ret_tab_parampdvacesso = 1", 51, false, false, "11111"},
         {"-", 27, false, true, "11111"},
         {"-", 40, false, true, "11111"},
     };

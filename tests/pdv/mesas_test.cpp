@@ -11,6 +11,7 @@
 #include "platform/field.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -60,6 +61,33 @@ TEST_F(MesasTest, TheMapShowsTheSectorsActiveTablesByTheirState)
     EXPECT_EQ(Tile(QStringLiteral("mesa_07"))->y(), Tile(QStringLiteral("mesa_01"))->y());
     EXPECT_GT(Tile(QStringLiteral("mesa_08"))->y(), Tile(QStringLiteral("mesa_01"))->y());
     EXPECT_LT(Tile(QStringLiteral("mesa_08"))->width(), 175);
+}
+
+TEST_F(MesasTest, TheColumnMenusSaveTheirCountTheMapAtOnceTheTabsAtTheNextRefresh)
+{
+    db().exec("INSERT INTO mesa (codmesa, idpdv_setor, ativo) VALUES ('05', 1, 1), ('06', 1, 1), ('07', 1, 1)");
+    Mostrar();
+    tela->btMesa->click();
+    EXPECT_GT(Tile(QStringLiteral("mesa_07"))->y(), Tile(QStringLiteral("mesa_01"))->y()); // 6 columns
+    auto escolher = [](QMenu *menu, const QString &colunas) {
+        QMenu *sub = menu->findChildren<QMenu *>().value(0);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->title(), QStringLiteral("Nº Colunas"));
+        for (QAction *a : sub->actions())
+            if (a->text() == colunas)
+                a->trigger();
+    };
+    escolher(tela->popmesa, QStringLiteral("10"));
+    EXPECT_EQ(dm_global->BUSCARPARAMETRO(QStringLiteral("session"), QStringLiteral("layoutmesacol"), 0), 10);
+    EXPECT_EQ(Tile(QStringLiteral("mesa_07"))->y(), Tile(QStringLiteral("mesa_01"))->y());
+    QStringList textos;
+    for (QAction *a : tela->popmesa->findChildren<QMenu *>().value(0)->actions())
+        textos << a->text();
+    EXPECT_EQ(textos.join(QLatin1Char(',')), QStringLiteral("6,7,8,9,10"));
+
+    escolher(tela->popcomanda, QStringLiteral("9"));
+    EXPECT_EQ(dm_global->BUSCARPARAMETRO(QStringLiteral("session"), QStringLiteral("layoutcomandacol"), 0), 9);
+    EXPECT_EQ(tela->pg_body->currentIndex(), 1); // the map stays; the tab cards wait for their refresh
 }
 
 TEST_F(MesasTest, AFreeTableIsStoredOnlyWhenOccupiedOrServedAndFreedWithoutValue)
