@@ -7,6 +7,8 @@
 #include "core/dm_reports.h"
 #include "core/frmdlg_geral.h"
 #include "pdv/relatoriospdv.h"
+#include "platform/dblookupcombobox.h"
+#include "platform/field.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 
@@ -165,7 +167,7 @@ TEST_F(ImpressaoPedidoTest, FeeLinesAndUnpreparedProductsMakeNoKitchenOrder)
     EXPECT_TRUE(m_impressos.isEmpty());
     EXPECT_TRUE(answerer->Shown().isEmpty());
     EXPECT_EQ(m_confirmacoes, 0);
-    EXPECT_EQ(Flags(), "11:0");
+    EXPECT_EQ(Flags(), "11:0,20:0");
 }
 
 TEST_F(ImpressaoPedidoTest, TheReceiptOffersTheKitchenOrderWhenTheTerminalAsks)
@@ -235,12 +237,13 @@ TEST_F(ImpressaoPedidoTest, PreBillOfATableAsksTheAttendantAndShowsItemsFeeAndTo
     EXPECT_EQ(answerer->Last(), QStringLiteral("Venda não iniciada!"));
     EXPECT_TRUE(m_impressos.isEmpty());
 
-    // A table without attendant: the attendant first, then the pre-bill with the service line.
-    db().exec("UPDATE usuario SET idatendente = NULL WHERE idusuario = 2");
-    dm_global->q_sessao_usuario->Refresh();
+    // A table whose attendant was taken off: the attendant first, then the pre-bill with the
+    // service line (the lines keep the waiter's 10 % from their entry).
     AbrirMesa(QStringLiteral("01"));
     Entrar(QStringLiteral("2*7890000000017"));
     Entrar(QStringLiteral("0030"));
+    db().exec(QStringLiteral("UPDATE movimento SET idatendente = NULL WHERE idmovimento = %1").arg(venda()));
+    dm_pdv->ABRIRVENDA(int(venda()));
     ASSERT_TRUE(dm_pdv->q_venda->FieldByName(QStringLiteral("idatendente")).IsNull());
     answerer->OnModal([](QWidget *w) {
         auto *dlg = dynamic_cast<Tfrmdlg_geral *>(w);
@@ -283,6 +286,7 @@ TEST_F(ImpressaoPedidoTest, PreBillOfADeliveryIsTheCompactDocument)
               "VALUES (900, 1, 30, 1, 1, 50, 50, 0, 50)");
     dm_pdv->ABRIRVENDA(900);
     ASSERT_EQ(venda(), 900);
+    tela->STATUSCAIXA();
     Visualizar();
     tela->btPreConta->click();
     ASSERT_EQ(m_impressos.size(), 1);

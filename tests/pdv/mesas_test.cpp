@@ -65,10 +65,10 @@ TEST_F(MesasTest, TheMapShowsTheSectorsActiveTablesByTheirState)
 
 TEST_F(MesasTest, TheColumnMenusSaveTheirCountTheMapAtOnceTheTabsAtTheNextRefresh)
 {
-    db().exec("INSERT INTO mesa (codmesa, idpdv_setor, ativo) VALUES ('05', 1, 1), ('06', 1, 1), ('07', 1, 1)");
+    db().exec("INSERT INTO mesa (codmesa, idpdv_setor, ativo) VALUES ('05', 1, 1), ('06', 1, 1), ('07', 1, 1), ('08', 1, 1)");
     Mostrar();
     tela->btMesa->click();
-    EXPECT_GT(Tile(QStringLiteral("mesa_07"))->y(), Tile(QStringLiteral("mesa_01"))->y()); // 6 columns
+    EXPECT_GT(Tile(QStringLiteral("mesa_08"))->y(), Tile(QStringLiteral("mesa_01"))->y()); // 6 columns
     auto escolher = [](QMenu *menu, const QString &colunas) {
         QMenu *sub = menu->findChildren<QMenu *>().value(0);
         ASSERT_NE(sub, nullptr);
@@ -79,7 +79,7 @@ TEST_F(MesasTest, TheColumnMenusSaveTheirCountTheMapAtOnceTheTabsAtTheNextRefres
     };
     escolher(tela->popmesa, QStringLiteral("10"));
     EXPECT_EQ(dm_global->BUSCARPARAMETRO(QStringLiteral("session"), QStringLiteral("layoutmesacol"), 0), 10);
-    EXPECT_EQ(Tile(QStringLiteral("mesa_07"))->y(), Tile(QStringLiteral("mesa_01"))->y());
+    EXPECT_EQ(Tile(QStringLiteral("mesa_08"))->y(), Tile(QStringLiteral("mesa_01"))->y());
     QStringList textos;
     for (QAction *a : tela->popmesa->findChildren<QMenu *>().value(0)->actions())
         textos << a->text();
