@@ -20,6 +20,7 @@
 #include "movimentos/frmmovimentodocumento.h"
 #include "pdv/danfespdv.h"
 #include "pdv/dialogs/dialogosfiscais.h"
+#include "pdv/dialogs/dialogosrelatorio.h"
 #include "pdv/dialogs/paginascadastro.h"
 #include "pdv/dialogs/perguntapagamentodialogo.h"
 #include "pdv/dm_pdv.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     frmprincipalpdv = new Tfrmprincipalpdv;
     PerguntarPagamento = PERGUNTARPAGAMENTODIALOGO;
     LIGARDIALOGOSFISCAIS();
+    LIGARDIALOGOSRELATORIO();
     LIGARPAGINASCADASTRO();
     RegistrarTEF();
     FrmPrincipal = new TFrmPrincipal;

@@ -5,12 +5,13 @@
 
 namespace {
 
-// Active products of the company, with the optional filters of the report page.
+// Active products of the company, with the optional filters of the report page; opcaovenda 1
+// keeps the products enabled for sale, 0 takes them all.
 const char *const kProdutos = R"SQL(
        p.ativo = 1 AND nvl(p.idempresa, 0) IN (0, :idempresa)
    AND (:idest_grupo_produto IS NULL OR p.idest_grupo_produto = :idest_grupo_produto)
    AND (:idpdv_catalogo IS NULL OR p.idpdv_catalogo = :idpdv_catalogo)
-   AND (:opcaovenda IS NULL OR p.habvenda = :opcaovenda))SQL";
+   AND (nvl(:opcaovenda, 0) = 0 OR p.habvenda = 1))SQL";
 
 } // namespace
 

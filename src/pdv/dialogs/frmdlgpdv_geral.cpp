@@ -44,6 +44,7 @@ Tfrmdlgpdv_geral::Tfrmdlgpdv_geral(QWidget *parent)
     v->addWidget(pnl_acoes);
     connect(btSelecionar, &QPushButton::clicked, this, [this] { btSelecionarClick(); });
     connect(btFechar, &QPushButton::clicked, this, [this] { btFecharClick(); });
+    connect(btimpressao, &QPushButton::clicked, this, [this] { btimpressaoClick(); });
     frmdlgpdv_geral = this;
 }
 
@@ -105,6 +106,14 @@ void Tfrmdlgpdv_geral::btSelecionarClick()
         if (auto it = m_paginas.find(m_ativa); it != m_paginas.end())
             it->second->Validar();
         done(mrOk);
+    });
+}
+
+void Tfrmdlgpdv_geral::btimpressaoClick()
+{
+    TEventGuard::Run([this] {
+        if (auto it = m_paginas.find(m_ativa); it != m_paginas.end())
+            it->second->Imprimir();
     });
 }
 

@@ -46,6 +46,8 @@ public:
 
     void btSelecionarClick();
     void btFecharClick();
+    // "Visualizar" of the report pages: prints the shown page's report and stays open.
+    void btimpressaoClick();
 
     // The table of pages: built-in pages plus those registered by other areas.
     static void REGISTRARPAGINA(int numero, TFabricaPagina fabrica);

@@ -20,6 +20,8 @@ public:
 
     virtual void Mostrar() {}
     virtual void Validar() {}
+    // "Visualizar" of the report pages.
+    virtual void Imprimir() {}
     // Enter in this control confirms the dialog (the last field of a page).
     void ConfirmaComEnter(QWidget *controle);
     // A client chosen through the persons window as a picker: its name in the edit, its key in

@@ -9,6 +9,7 @@
 #include "pdv/dialogs/paginadelivery.h"
 #include "pdv/dialogs/paginadeposito_material.h"
 #include "pdv/dialogs/paginaentradanf.h"
+#include "pdv/dialogs/paginaetiquetas.h"
 #include "pdv/dialogs/paginafiltrocaixa.h"
 #include "pdv/dialogs/paginafiltrodiversos.h"
 #include "pdv/dialogs/paginafiltrolancamento.h"
@@ -26,6 +27,8 @@
 #include "pdv/dialogs/paginaoperador.h"
 #include "pdv/dialogs/paginapagamento.h"
 #include "pdv/dialogs/paginaquantidade.h"
+#include "pdv/dialogs/paginarelfaturamento.h"
+#include "pdv/dialogs/paginarelproduto.h"
 #include "pdv/dialogs/paginareservamesa.h"
 #include "pdv/dialogs/paginasessao.h"
 #include "pdv/dialogs/paginaxml.h"
@@ -70,6 +73,9 @@ std::map<int, Tfrmdlgpdv_geral::TFabricaPagina> PAGINASPDVGERAL()
         {26, Criar<TPaginaOperador>},
         {27, Criar<TPaginaDelivery>},
         {28, Criar<TPaginaReservaMesa>},
+        {29, Criar<TPaginaRelFaturamento>},
+        {30, Criar<TPaginaRelProduto>},
+        {31, Criar<TPaginaEtiquetas>},
         {32, Criar<TPaginaInutilizacao>},
         {33, Criar<TPaginaCancelaNF>},
         {34, Criar<TPaginaXml>},
