@@ -24,6 +24,7 @@
 #include "platform/dbdateedit.h"
 #include "platform/dbedit.h"
 #include "platform/dbgrid.h"
+#include "platform/dbgridmodel.h"
 #include "platform/dblookupcombobox.h"
 #include "platform/eabort.h"
 #include "platform/eventguard.h"
@@ -32,6 +33,7 @@
 #include "platform/query.h"
 #include "platform/transactionscope.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
@@ -228,6 +230,38 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     btremover1->setVisible(tipo == T::Inventario);
     barra->addStretch();
     lm->addLayout(barra);
+    if (tipo == T::Inventario) {
+        pnlpesquisa = new QFrame(tab1_material);
+        pnlpesquisa->setObjectName(QStringLiteral("pnlpesquisa"));
+        auto *busca = new QHBoxLayout(pnlpesquisa);
+        busca->setContentsMargins(0, 0, 0, 0);
+        cmbtipobusca = new QComboBox(pnlpesquisa);
+        cmbtipobusca->setObjectName(QStringLiteral("cmbtipobusca"));
+        cmbtipobusca->addItems({QStringLiteral("Listar tudo"), QStringLiteral("Buscar por descrição"),
+                                QStringLiteral("Buscar por código de barras"), QStringLiteral("Buscar por código sistema"),
+                                QStringLiteral("Buscar por código referência"), QStringLiteral("Buscar por local no depósito"),
+                                QStringLiteral("Filtrar quantidade ajustadas"), QStringLiteral("Filtrar quantidade não ajustadas"),
+                                QStringLiteral("Filtrar quantidade ajustadas (Ajuste<=Mínimo)"),
+                                QStringLiteral("Filtrar quantidade ajustadas (Ajuste<=Zero)")});
+        busca->addWidget(cmbtipobusca);
+        edtpesquisa1 = new QLineEdit(pnlpesquisa);
+        edtpesquisa1->setObjectName(QStringLiteral("edtpesquisa1"));
+        busca->addWidget(edtpesquisa1, 1);
+        btdeldesc = Botao(pnlpesquisa, busca, "btdeldesc", QStringLiteral("Limpar"));
+        lm->addWidget(pnlpesquisa);
+        connect(cmbtipobusca, qOverload<int>(&QComboBox::activated), this, TEventGuard::Wrap([this] { cmbtipobuscaChange(); }));
+        connect(edtpesquisa1, &QLineEdit::returnPressed, this, TEventGuard::Wrap([this] { FILTRARITEM(); }));
+        connect(btdeldesc, &QPushButton::clicked, this, TEventGuard::Wrap([this] {
+            edtpesquisa1->clear();
+            FILTRARITEM();
+        }));
+        m_dm->q_movimento_produto->OnFilterRecord = [this](TDataSet &d, bool &aceita) {
+            aceita = ITEMNABUSCA(cmbtipobusca->currentIndex(), edtpesquisa1->text().trimmed(), d);
+        };
+        pnlpesquisa->hide();
+        edtpesquisa1->hide();
+        btdeldesc->hide();
+    }
     if (tipo == T::Devolucao) {
         for (QWidget *w : {btitem_adicionar, btremover, btmarcartodos, btdesmarcartodos})
             w->hide();
@@ -294,6 +328,26 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     }
     dbg_produto->SetColumns(itens);
     lm->addWidget(dbg_produto, 1);
+    if (tipo == T::Inventario) {
+        dbg_produto->SetAutoSort(false);
+        connect(dbg_produto, &TDBGrid::TitleClick, this, [this](int c) { TEventGuard::Run([this, c] { dbg_produtoTitleClick(c); }); });
+        dbg_produto->Model()->OnCellParams = [this](int row, int col, QColor &fg, QColor &bg, QFont &) {
+            TDBGridModel *m = dbg_produto->Model();
+            if (row == m->CurrentRow()) {
+                fg = Qt::white;
+                bg = Qt::black;
+                return;
+            }
+            if (m->Value(row, QStringLiteral("idmovimento")).toLongLong() == 0)
+                fg = QColor(103, 103, 103); // added, not saved yet
+            const TField *f = m->ColumnField(col);
+            if (f && f->FieldName() == QLatin1String("saldoestoque_mov")) {
+                const double saldo = m->Value(row, QStringLiteral("saldoestoque_mov")).toDouble();
+                const double minimo = m->Value(row, QStringLiteral("estoqueminimo")).toDouble();
+                fg = saldo <= 0 ? QColor(255, 0, 0) : saldo <= minimo ? QColor(255, 98, 21) : QColor(0, 128, 0);
+            }
+        };
+    }
 
     // installments or refund lines
     const bool fatura = tipo == T::NotaFiscal || tipo == T::Devolucao || documento == 16;
@@ -392,7 +446,7 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     ligar(btdocumento, [this] { btdocumentoClick(); });
     ligar(btfiltro, [this] { btfiltroClick(); });
     ligar(btfiltrohoje, [this] { btfiltrohojeClick(); });
-    ligar(btitem_adicionar, [this] { btitem_adicionarClick(); });
+    ligar(btitem_adicionar, [this, tipo] { tipo == T::Inventario ? btAdicionaClick() : btitem_adicionarClick(); });
     ligar(btitem_editar, [this] { btitem_editarClick(); });
     ligar(btItemSalvar, [this] { btItemSalvarClick(); });
     ligar(btItemCancelar, [this] { btItemCancelarClick(); });
@@ -427,6 +481,10 @@ TFrmMovimentoDocumento::~TFrmMovimentoDocumento()
 {
     // the base window cancels a pending edit while it closes: this part is gone by then
     ds_principal->OnDataChange = nullptr;
+    if (m_dm->Tipo() == T::Inventario) {
+        m_dm->q_movimento_produto->SetFiltered(false);
+        m_dm->q_movimento_produto->OnFilterRecord = nullptr;
+    }
 }
 
 bool TFrmMovimentoDocumento::Aberto() const

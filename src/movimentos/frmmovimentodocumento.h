@@ -8,6 +8,7 @@
 #include <QDate>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,11 @@ public:
     QPushButton *btgerarparc = nullptr;
     QPushButton *btlimparparc = nullptr;
     QLabel *lbtotais;
+    // The item search of a count (a filter on the loaded items).
+    QWidget *pnlpesquisa = nullptr;
+    QComboBox *cmbtipobusca = nullptr;
+    QLineEdit *edtpesquisa1 = nullptr;
+    QPushButton *btdeldesc = nullptr;
 
     void FormShow() override;
     void btNovoClick() override;
@@ -71,6 +77,14 @@ public:
     void btItemSalvarClick();
     void btItemCancelarClick();
     void btremoverClick();
+    // A count's products come from the product dialog, in the count's deposit.
+    void btAdicionaClick();
+    void cmbtipobuscaChange();
+    void FILTRARITEM();
+    // A title click sorts the items by that column, a second click descending; its title bold.
+    void dbg_produtoTitleClick(int coluna);
+    // Whether an item passes the search option with its text (the text already trimmed).
+    static bool ITEMNABUSCA(int opcao, const QString &texto, TDataSet &item);
     // "Zerar" of a count: the marked items counted as zero.
     void ZERARSELECIONADOS();
     void btgerarparcClick();
@@ -83,6 +97,11 @@ public:
 
 private:
     void AtualizarComandos();
+    // The deposit of a new count (the general dialog's deposit page); false when not chosen.
+    bool EscolherDeposito();
+    void ListarTudo();
+    void OrdenarItens(int coluna, Qt::SortOrder ordem);
+    int m_colunaOrdenada = -1;
     void EditorItens(bool visivel);
     void Abortar(const QString &mensagem, QWidget *pagina, QWidget *foco = nullptr);
     void Encerrar();

@@ -8,11 +8,14 @@
 #include "movimentos/dm_movimentacao_devol.h"
 #include "pdv/dialogs/frmdlgpdv_geral.h"
 #include "pdv/dialogs/frmdlgpesquisavendas.h"
+#include "pdv/dialogs/paginadeposito_material.h"
 #include "pdv/dialogs/paginaentradanf.h"
 #include "pdv/dm_pdv.h"
 #include "platform/connection.h"
 #include "platform/datasource.h"
 #include "platform/dbcheckbox.h"
+#include "platform/dbgrid.h"
+#include "platform/dbgridmodel.h"
 #include "platform/dblookupcombobox.h"
 #include "platform/eabort.h"
 #include "platform/messageservice.h"
@@ -58,7 +61,20 @@ void TFrmMovimentoDocumento::btNovoClick()
             return;
         venda = dm_pdv->q_pesq_vendas->FieldByName(QStringLiteral("idmovimento")).AsInteger();
     }
+    if (tipo == T::Inventario && !EscolherDeposito()) {
+        if (Principal()->Editing())
+            Principal()->Cancel();
+        pgprincipal->setCurrentIndex(0);
+        AtualizarComandos();
+        return;
+    }
     TFrmCadastro::btNovoClick();
+    if (tipo == T::Inventario) {
+        tab1_material->setEnabled(true);
+        if (pnlpesquisa)
+            pnlpesquisa->hide();
+        ListarTudo();
+    }
     if (tipo == T::Devolucao) {
         static_cast<Tdm_movimentacao_devol *>(m_dm)->PREENCHERDEVOLUCAO(venda);
         if (dm_pdv && dm_pdv->q_pdv_caixa->Active() && !dm_pdv->q_pdv_caixa->IsEmpty())
@@ -83,6 +99,27 @@ void TFrmMovimentoDocumento::btNovoClick()
     AtualizarComandos();
 }
 
+bool TFrmMovimentoDocumento::EscolherDeposito()
+{
+    TQuery *depositos = dm_consulta_reports ? dm_consulta_reports->q_deposito : nullptr;
+    if (!depositos)
+        return false;
+    depositos->Close();
+    depositos->Open();
+    depositos->First();
+    Tfrmdlgpdv_geral dlg(this);
+    auto *pagina = dlg.PAGINA<TPaginaDepositoMaterial>(15);
+    if (!pagina)
+        return false;
+    if (!depositos->IsEmpty())
+        pagina->cmb_depositomaterial->SetKeyValue(depositos->FieldByName(QStringLiteral("iddeposito")).Value());
+    if (TModalRunner::ShowModal(&dlg) != mrOk)
+        return false;
+    const QVariant escolhido = pagina->cmb_depositomaterial->KeyValue();
+    // the new header takes its deposit from the list's current row
+    return escolhido.isValid() && !escolhido.isNull() && depositos->Locate(QStringLiteral("iddeposito"), escolhido);
+}
+
 void TFrmMovimentoDocumento::btEditarClick()
 {
     TFrmCadastro::btEditarClick();
@@ -99,6 +136,13 @@ void TFrmMovimentoDocumento::btEditarClick()
         edtprazo_dtinicio->setDate(dm_global->DATAHORAATUAL().date());
     if (aberto && m_dm->Tipo() != T::Inventario)
         TOTITENS();
+    if (m_dm->Tipo() == T::Inventario) {
+        btdocumento->setEnabled(false);
+        btitem_adicionar->setEnabled(aberto);
+        ListarTudo();
+        pnlpesquisa->setVisible(!m_dm->q_movimento_produto->IsEmpty());
+        OrdenarItens(dbg_produto->Model()->ColumnOfField(QStringLiteral("descricao_curta")), Qt::AscendingOrder);
+    }
     AtualizarComandos();
 }
 
@@ -192,6 +236,8 @@ void TFrmMovimentoDocumento::btSalvarClick()
     if (tipo == T::Devolucao && MessageYesNo(QStringLiteral("Salvar e concluír a devolução?")) != mrYes)
         return;
 
+    // every item is written, not only those the search shows
+    ListarTudo();
     int id = 0;
     try {
         if (tipo == T::Devolucao) {

@@ -2,14 +2,20 @@
 #include "movimentos/frmmovimentodocumento.h"
 
 #include "cadastros/dm_cadastro.h"
+#include "cadastros/frmdlg_produto.h"
+#include "core/dm_consulta_reports.h"
 #include "core/dm_global.h"
 #include "movimentos/dm_movimentacao_base.h"
 #include "movimentos/removeritem.h"
+#include "platform/dbgrid.h"
+#include "platform/dbgridmodel.h"
 #include "platform/dblookupcombobox.h"
 #include "platform/eabort.h"
 #include "platform/messageservice.h"
+#include "platform/modalrunner.h"
 #include "platform/query.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,4 +233,162 @@ void TFrmMovimentoDocumento::btlimparparcClick()
     while (!p->IsEmpty())
         p->Delete();
     AtualizarComandos();
+}
+
+void TFrmMovimentoDocumento::btAdicionaClick()
+{
+    if (!dm_consulta_reports)
+        return;
+    TQuery *itens = m_dm->q_movimento_produto;
+    TQuery *produtos = dm_consulta_reports->q_pesq_produto_ativo;
+    if (itens->Editing())
+        itens->Post();
+    {
+        Tfrmdlg_produto dlg(this);
+        dlg.pg_principal->setCurrentIndex(0);
+        // the count's deposit, fixed: the balances shown are the ones the count corrects
+        const int i = dlg.cmbdeposito->findData(Principal()->FieldByName(QStringLiteral("iddeposito")).Value());
+        if (i >= 0)
+            dlg.cmbdeposito->setCurrentIndex(i);
+        dlg.cmbdeposito->setEnabled(false);
+        if (TModalRunner::ShowModal(&dlg) != mrOk)
+            return;
+    }
+    ListarTudo();
+    const int ii = itens->FieldByName(QStringLiteral("item")).Index();
+    int maior = 0;
+    for (int r = 0; r < itens->RecordCount(); ++r)
+        maior = qMax(maior, itens->RowValue(r, ii).toInt());
+    auto de = [produtos](const char *c) { return produtos->FieldByName(QString::fromLatin1(c)).Value(); };
+    auto pos = [itens](const char *c, const QVariant &v) { itens->FieldByName(QString::fromLatin1(c)).SetValue(v); };
+    for (produtos->First(); !produtos->Eof(); produtos->Next()) {
+        if (produtos->FieldByName(QStringLiteral("sel")).AsInteger() != 1)
+            continue;
+        const int produto = produtos->FieldByName(QStringLiteral("idproduto")).AsInteger();
+        const QVariantHash p{{QStringLiteral("id"), produto}};
+        const int unidade = dm_global->GETCAMPOTABELA(QStringLiteral("idest_unidade"), QStringLiteral("produto"),
+                                                      QStringLiteral("idproduto = :id"), p).toInt();
+        const QVariant sigla = de("sigla_unidade");
+        if (itens->Locate(QStringLiteral("idproduto"), produto)) {
+            itens->Edit();
+        } else {
+            itens->Append();
+            pos("idmovimento", 0);
+            pos("item", ++maior);
+            pos("idproduto", produto);
+            pos("idest_unidade_inventario", unidade);
+            pos("sigla_unidade_inventario", sigla);
+            pos("sel", 0);
+        }
+        pos("idest_unidade", unidade);
+        pos("idest_unidade_prod", unidade);
+        pos("sigla_unidade_prod", sigla);
+        pos("preco", de("preco_custo"));
+        pos("saldoestoque_mov", de("saldoestoque"));
+        for (const char *c : {"codreferencia", "dcclassificacao", "preco_venda", "descricao_curta", "descricao", "dcgrupo",
+                              "dcsubgrupo", "dccatalogo", "nmfabricante", "nmmarca", "habvenda", "habestoque",
+                              "estoqueminimo", "EAN", "codbarras"})
+            if (produtos->FindField(QString::fromLatin1(c)))
+                pos(c, de(c));
+        if (itens->FieldByName(QStringLiteral("local_deposito")).AsString().isEmpty())
+            pos("local_deposito", de("local_deposito"));
+        itens->Post();
+    }
+    dm_consulta_reports->MARCAR(produtos, QStringLiteral("sel"), 0);
+    if (pnlpesquisa)
+        pnlpesquisa->setVisible(!itens->IsEmpty());
+    itens->First();
+    TOTITENS();
+    OrdenarItens(dbg_produto->Model()->ColumnOfField(QStringLiteral("descricao_curta")), Qt::AscendingOrder);
+}
+
+void TFrmMovimentoDocumento::ListarTudo()
+{
+    if (!cmbtipobusca)
+        return;
+    cmbtipobusca->setCurrentIndex(0);
+    cmbtipobuscaChange();
+}
+
+void TFrmMovimentoDocumento::cmbtipobuscaChange()
+{
+    const int opcao = cmbtipobusca->currentIndex();
+    edtpesquisa1->clear();
+    edtpesquisa1->setVisible(opcao >= 1 && opcao <= 5);
+    btdeldesc->setVisible(opcao >= 1 && opcao <= 5);
+    FILTRARITEM();
+}
+
+void TFrmMovimentoDocumento::FILTRARITEM()
+{
+    TQuery *itens = m_dm->q_movimento_produto;
+    if (itens->Editing())
+        itens->Post();
+    itens->SetFiltered(false);
+    const int opcao = cmbtipobusca->currentIndex();
+    if (opcao >= 2 && opcao <= 5 && edtpesquisa1->text().trimmed().isEmpty())
+        return;
+    if (opcao > 0 && itens->Active())
+        itens->SetFiltered(true);
+}
+
+bool TFrmMovimentoDocumento::ITEMNABUSCA(int opcao, const QString &texto, TDataSet &item)
+{
+    auto texto_de = [&item](const char *c) { return item.FieldByName(QString::fromLatin1(c)).AsString(); };
+    const TField &contagem = item.FieldByName(QStringLiteral("qtde_inventario"));
+    switch (opcao) {
+    case 1:
+        return texto_de("descricao_curta").contains(texto, Qt::CaseInsensitive);
+    case 2:
+        return texto_de("EAN") == texto || texto_de("codbarras") == texto;
+    case 3: {
+        QString digitos;
+        for (const QChar c : texto)
+            if (c.isDigit())
+                digitos += c;
+        bool ok = false;
+        const qint64 codigo = digitos.toLongLong(&ok);
+        return ok && item.FieldByName(QStringLiteral("idproduto")).AsLargeInt() == codigo;
+    }
+    case 4:
+        return texto_de("codreferencia") == texto;
+    case 5:
+        return texto_de("local_deposito").contains(texto, Qt::CaseInsensitive);
+    case 6:
+        return !contagem.IsNull();
+    case 7:
+        return contagem.IsNull();
+    case 8:
+        return !contagem.IsNull() && contagem.AsFloat() <= item.FieldByName(QStringLiteral("estoqueminimo")).AsFloat();
+    case 9:
+        return !contagem.IsNull() && contagem.AsFloat() <= 0;
+    default:
+        return true;
+    }
+}
+
+void TFrmMovimentoDocumento::OrdenarItens(int coluna, Qt::SortOrder ordem)
+{
+    TDBGridModel *m = dbg_produto->Model();
+    if (coluna < 0 || !m->ColumnField(coluna))
+        return;
+    try {
+        dbg_produto->SortByColumn(coluna, ordem);
+    } catch (const std::exception &) {
+        return; // a column that cannot be sorted stays as it is
+    }
+    if (m_colunaOrdenada >= 0)
+        m->SetTitleBold(m_colunaOrdenada, false);
+    m->SetTitleBold(coluna, true);
+    m_colunaOrdenada = coluna;
+}
+
+void TFrmMovimentoDocumento::dbg_produtoTitleClick(int coluna)
+{
+    const TField *f = dbg_produto->Model()->ColumnField(coluna);
+    if (!f)
+        return;
+    const QString atual = m_dm->q_movimento_produto->IndexFieldNames();
+    const bool ascendente = atual.startsWith(f->FieldName() + QLatin1Char(' ')) && !atual.contains(QLatin1String(" Desc"));
+    OrdenarItens(coluna, ascendente ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -3,6 +3,7 @@
 // which returns only an order released for payment.
 #include "movimentos_fixture.h"
 
+#include "cadastros/frmdlg_produto.h"
 #include "core/dm_controle.h"
 #include "movimentos/dm_movimentacao_base.h"
 #include "movimentos/dm_movimentacao_pre.h"
@@ -12,14 +13,18 @@
 #include "pdv/dialogs/frmdlgpesquisaproduto.h"
 #include "pdv/dialogs/frmdlgselecionaproduto.h"
 #include "pdv/dialogs/paginadescacresc.h"
+#include "pdv/dialogs/paginadeposito_material.h"
 #include "pdv/dm_pdv.h"
 #include "platform/currencyedit.h"
 #include "platform/datasource.h"
+#include "platform/dbgrid.h"
+#include "platform/dbgridmodel.h"
 #include "platform/dblookupcombobox.h"
 #include "platform/dbcurrencyedit.h"
 #include "platform/dbedit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -68,19 +73,64 @@ protected:
         c->setCurrentIndex(i);
         emit c->activated(i);
     }
-    // A new count shown in its window, each product typed with its count.
-    void novaContagem(Tfrmmovimento &f, std::initializer_list<std::pair<int, const char *>> contagens)
+    // "Novo" of a count: the deposit page answered with this deposit (0: not confirmed).
+    void novoInventario(Tfrmmovimento &f, int deposito)
     {
         f.Tag = 31;
         f.show();
+        answerer->OnModal([deposito](QWidget *w) {
+            auto *d = dynamic_cast<Tfrmdlgpdv_geral *>(w);
+            EXPECT_TRUE(d && d->PAGINAATIVA() == 15);
+            if (!d || deposito == 0)
+                return int(mrCancel);
+            d->PAGINA<TPaginaDepositoMaterial>(15)->cmb_depositomaterial->SetKeyValue(deposito);
+            return int(mrOk);
+        });
         f.btNovo->click();
+    }
+    // "Adicionar": these products marked in the product dialog (all listed), which is confirmed.
+    void adicionar(Tfrmmovimento &f, QList<int> produtos, QVariant *depositoDoDialogo = nullptr)
+    {
+        answerer->OnModal([produtos, depositoDoDialogo](QWidget *w) {
+            auto *d = dynamic_cast<Tfrmdlg_produto *>(w);
+            EXPECT_NE(d, nullptr);
+            if (!d)
+                return int(mrCancel);
+            if (depositoDoDialogo)
+                *depositoDoDialogo = d->cmbdeposito->isEnabled() ? QVariant() : d->Deposito();
+            d->cmbtipobusca->setCurrentIndex(0);
+            d->cmbtipobuscaChange();
+            d->btFiltrarClick();
+            TQuery *q = dm_consulta_reports->q_pesq_produto_ativo;
+            for (int p : produtos) {
+                EXPECT_TRUE(q->Locate(QStringLiteral("idproduto"), p)) << p;
+                q->Edit();
+                q->FieldByName(QStringLiteral("sel")).SetAsInteger(1);
+                q->Post();
+            }
+            return int(mrOk);
+        });
+        f.btitem_adicionar->click();
+    }
+    // The count of an item typed in the item editor.
+    void contar(Tfrmmovimento &f, int produto, const char *contagem)
+    {
+        ASSERT_TRUE(f.Modulo()->q_movimento_produto->Locate(QStringLiteral("idproduto"), produto)) << produto;
+        f.btitem_editar->click();
+        digitar(achar<TDBCurrencyEdit>(&f, "edtqtde_inventario"), QString::fromLatin1(contagem));
+        f.btItemSalvar->click();
+    }
+    // A new count in deposit 1, each product added through the product dialog and counted.
+    void novaContagem(Tfrmmovimento &f, std::initializer_list<std::pair<int, const char *>> contagens)
+    {
+        novoInventario(f, 1);
         digitar(achar<TDBEdit>(&f, "edthistorico"), QStringLiteral("CONTAGEM"));
-        for (const auto &[produto, contagem] : contagens) {
-            f.btitem_adicionar->click();
-            escolher(f.cmb_item, produto);
-            digitar(achar<TDBCurrencyEdit>(&f, "edtqtde_inventario"), QString::fromLatin1(contagem));
-            f.btItemSalvar->click();
-        }
+        QList<int> produtos;
+        for (const auto &c : contagens)
+            produtos << c.first;
+        adicionar(f, produtos);
+        for (const auto &[produto, contagem] : contagens)
+            contar(f, produto, contagem);
     }
     std::unique_ptr<Tdm_controle> m_controle;
 };
@@ -151,6 +201,7 @@ TEST_F(JanelasTest, CountItemsMarkedZeroedAndRemoved)
         for (itens.First(); !itens.Eof(); itens.Next())
             r << QStringLiteral("%1:%2").arg(itens.FieldByName(QStringLiteral("idproduto")).AsInteger())
                      .arg(itens.FieldByName(QStringLiteral("qtde_inventario")).AsFloat());
+        r.sort(); // the product dialog lists (and adds) by description
         return r.join(QLatin1Char(','));
     };
     auto marcar = [&itens](int produto) {
@@ -185,6 +236,219 @@ TEST_F(JanelasTest, CountItemsMarkedZeroedAndRemoved)
     EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM movimento_produto WHERE idmovimento = %1 AND qtde_inventario = 0")
                           .arg(f.Principal()->Tag())),
               2);
+}
+
+TEST_F(JanelasTest, NewCountStartsOnlyWithAChosenDeposit)
+{
+    Tfrmmovimento f;
+    novoInventario(f, 0);
+    EXPECT_FALSE(f.Editando());
+    EXPECT_EQ(f.pgprincipal->currentIndex(), 0);
+    EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM movimento WHERE iddocumento = 14")), 0);
+
+    novoInventario(f, 2);
+    ASSERT_TRUE(f.Editando());
+    EXPECT_EQ(f.Principal()->FieldByName(QStringLiteral("iddeposito")).AsInteger(), 2);
+    EXPECT_TRUE(f.tab1_material->isEnabled());
+    EXPECT_TRUE(f.pnlpesquisa->isHidden()); // nothing to search yet
+    // the product dialog works in the count's deposit and cannot leave it
+    QVariant deposito;
+    adicionar(f, {11}, &deposito);
+    EXPECT_EQ(deposito.toInt(), 2);
+    EXPECT_FALSE(f.pnlpesquisa->isHidden());
+}
+
+TEST_F(JanelasTest, CountProductsComeFromTheProductDialog)
+{
+    Tfrmmovimento f;
+    novoInventario(f, 1);
+    digitar(achar<TDBEdit>(&f, "edthistorico"), QStringLiteral("CONTAGEM"));
+    TQuery &itens = *f.Modulo()->q_movimento_produto;
+    adicionar(f, {10, 11, 12});
+    ASSERT_EQ(itens.RecordCount(), 3);
+    ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), 11));
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("idmovimento")).AsInteger(), 0);
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("saldoestoque_mov")).AsFloat(), 40);
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("preco")).AsFloat(), 14);
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("idest_unidade_inventario")).AsInteger(), 1);
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("sigla_unidade_prod")).AsString(), QStringLiteral("UN"));
+    EXPECT_TRUE(itens.FieldByName(QStringLiteral("qtde_inventario")).IsNull()); // counted only when typed
+    contar(f, 11, "38");
+    itens.Edit();
+    itens.FieldByName(QStringLiteral("local_deposito")).SetAsString(QStringLiteral("PRATELEIRA 3"));
+    itens.Post();
+
+    // the same product again refreshes it and keeps what was typed
+    db().exec(QStringLiteral("UPDATE produto_deposito SET saldoestoque = 45 WHERE iddeposito = 1 AND idproduto = 11"));
+    adicionar(f, {11});
+    ASSERT_EQ(itens.RecordCount(), 3);
+    ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), 11));
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("qtde_inventario")).AsFloat(), 38);
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("saldoestoque_mov")).AsFloat(), 45);
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("local_deposito")).AsString(), QStringLiteral("PRATELEIRA 3"));
+    // the dialog's marks are not carried to the next use
+    EXPECT_EQ(dm_consulta_reports->q_pesq_produto_ativo->Lookup(QStringLiteral("sel"), {1}, QStringLiteral("idproduto")),
+              QVariant());
+
+    // item 2 removed, a new product takes 4: numbers stay unique
+    ASSERT_TRUE(itens.Locate(QStringLiteral("item"), 2));
+    itens.Edit();
+    itens.FieldByName(QStringLiteral("sel")).SetAsInteger(1);
+    itens.Post();
+    answerer->Answer(mrYes);
+    f.btremover->click();
+    db().exec(QStringLiteral("INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, preco_venda, preco_custo, "
+                             "habvenda, habestoque, tipoproduto) VALUES (13, 'OLEO 900ML', 'OLEO 900ML', 1, 9, 6, 1, 1, 1)"));
+    adicionar(f, {13});
+    ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), 13));
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("item")).AsInteger(), 4);
+    f.btSalvar->click();
+    EXPECT_TRUE(answerer->Last().startsWith(QStringLiteral("Gravado com sucesso!")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT GROUP_CONCAT(item ORDER BY item) FROM movimento_produto WHERE idmovimento = %1")
+                              .arg(f.Principal()->Tag()))
+                  .toString(),
+              QStringLiteral("1,3,4"));
+
+    // not confirmed: nothing added
+    answerer->OnModal([](QWidget *) { return int(mrCancel); });
+    f.btitem_adicionar->click();
+    EXPECT_EQ(itens.RecordCount(), 3);
+}
+
+TEST_F(JanelasTest, CountItemSearchOptions)
+{
+    Tfrmmovimento f;
+    novaContagem(f, {{10, "90"}, {11, "0"}, {12, "15"}});
+    TQuery &itens = *f.Modulo()->q_movimento_produto;
+    // references, locations and minimums of the loaded items (the search never reads the database)
+    auto dar = [&itens](int produto, const char *referencia, const char *local, double minimo) {
+        ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), produto));
+        itens.Edit();
+        itens.FieldByName(QStringLiteral("codreferencia")).SetAsString(QString::fromLatin1(referencia));
+        itens.FieldByName(QStringLiteral("local_deposito")).SetAsString(QString::fromLatin1(local));
+        itens.FieldByName(QStringLiteral("estoqueminimo")).SetAsFloat(minimo);
+        itens.Post();
+    };
+    dar(10, "R-10", "GELADEIRA 1", 100);
+    dar(11, "R-11", "CORREDOR 2", 5);
+    dar(12, "A12", "CORREDOR 3", 5);
+    // one item without a count
+    ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), 12));
+    itens.Edit();
+    itens.FieldByName(QStringLiteral("qtde_inventario")).Clear();
+    itens.Post();
+
+    auto listados = [&itens] {
+        QStringList r;
+        for (itens.First(); !itens.Eof(); itens.Next())
+            r << itens.FieldByName(QStringLiteral("idproduto")).AsString();
+        r.sort();
+        return r.join(QLatin1Char(','));
+    };
+    struct Caso {
+        int opcao;
+        const char *texto;
+        const char *esperado;
+        bool campo;
+    };
+    const Caso casos[] = {
+        {0, "", "10,11,12", false},
+        {1, "", "10,11,12", true},           // an empty description matches all
+        {1, "ArRoZ", "11", true},
+        {2, "", "10,11,12", true},           // no text: no filter
+        {2, "7890000000017", "10", true},    // EAN
+        {2, "0012", "12", true},             // codbarras
+        {2, "789", "", true},                // equal, not starting with
+        {3, "A12", "12", true},              // the digits of the text
+        {3, "XYZ", "", true},
+        {4, "r-11", "", true},               // equal, as typed
+        {4, "R-11", "11", true},
+        {5, "corredor", "11,12", true},
+        {6, "", "10,11", false},
+        {7, "", "12", false},
+        {8, "", "10,11", false},             // 90 <= 100 and 0 <= 5
+        {9, "", "11", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 '%2'").arg(c.opcao).arg(QString::fromLatin1(c.texto)).toStdString());
+        f.cmbtipobusca->setCurrentIndex(c.opcao);
+        emit f.cmbtipobusca->activated(c.opcao);
+        EXPECT_TRUE(f.edtpesquisa1->text().isEmpty()); // choosing an option clears the text
+        EXPECT_EQ(!f.edtpesquisa1->isHidden(), c.campo);
+        EXPECT_EQ(!f.btdeldesc->isHidden(), c.campo);
+        f.edtpesquisa1->setText(QString::fromLatin1(c.texto));
+        emit f.edtpesquisa1->returnPressed();
+        EXPECT_EQ(listados(), QString::fromLatin1(c.esperado));
+    }
+    // "Limpar" empties the text and searches again
+    f.cmbtipobusca->setCurrentIndex(1);
+    emit f.cmbtipobusca->activated(1);
+    f.edtpesquisa1->setText(QStringLiteral("FEIJAO"));
+    emit f.edtpesquisa1->returnPressed();
+    EXPECT_EQ(listados(), QStringLiteral("12"));
+    f.btdeldesc->click();
+    EXPECT_EQ(listados(), QStringLiteral("10,11,12"));
+
+    // a save while the search hides items still writes every item
+    f.edtpesquisa1->setText(QStringLiteral("FEIJAO"));
+    emit f.edtpesquisa1->returnPressed();
+    f.btSalvar->click();
+    EXPECT_TRUE(answerer->Last().startsWith(QStringLiteral("Gravado com sucesso!")));
+    EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM movimento_produto WHERE idmovimento = %1").arg(f.Principal()->Tag())), 3);
+    EXPECT_EQ(f.cmbtipobusca->currentIndex(), 0);
+}
+
+TEST_F(JanelasTest, CountItemsSortByTheClickedTitleAndColourTheirBalance)
+{
+    Tfrmmovimento f;
+    novaContagem(f, {{10, "90"}, {11, "38"}, {12, "15"}});
+    TQuery &itens = *f.Modulo()->q_movimento_produto;
+    TDBGridModel *m = f.dbg_produto->Model();
+    auto ordem = [&itens] {
+        QStringList r;
+        for (itens.First(); !itens.Eof(); itens.Next())
+            r << itens.FieldByName(QStringLiteral("idproduto")).AsString();
+        return r.join(QLatin1Char(','));
+    };
+    auto negrito = [m](const char *campo) {
+        return m->Columns()[m->ColumnIndex(m->ColumnOfField(QString::fromLatin1(campo)))].TitleBold;
+    };
+    EXPECT_EQ(ordem(), QStringLiteral("11,12,10")); // by description once added
+    EXPECT_TRUE(negrito("descricao_curta"));
+    const int contagem = m->ColumnOfField(QStringLiteral("qtde_inventario"));
+    emit f.dbg_produto->TitleClick(contagem);
+    EXPECT_EQ(ordem(), QStringLiteral("12,11,10"));
+    EXPECT_TRUE(negrito("qtde_inventario"));
+    EXPECT_FALSE(negrito("descricao_curta"));
+    emit f.dbg_produto->TitleClick(contagem);
+    EXPECT_EQ(ordem(), QStringLiteral("10,11,12"));
+
+    // balance above the minimum green, at it orange, at or below zero red; unsaved rows grey
+    auto minimo = [&itens](int produto, double valor, double saldo) {
+        ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), produto));
+        itens.Edit();
+        itens.FieldByName(QStringLiteral("estoqueminimo")).SetAsFloat(valor);
+        itens.FieldByName(QStringLiteral("saldoestoque_mov")).SetAsFloat(saldo);
+        itens.Post();
+    };
+    minimo(10, 5, 100);
+    minimo(11, 40, 40);
+    minimo(12, 5, 0);
+    itens.Locate(QStringLiteral("idproduto"), 10);
+    const int saldo = m->ColumnOfField(QStringLiteral("saldoestoque_mov"));
+    auto cor = [&](int linha, int coluna) {
+        QColor fg, bg;
+        QFont fonte;
+        m->OnCellParams(linha, coluna, fg, bg, fonte);
+        return fg;
+    };
+    // rows in order 10, 11, 12; row 0 is current (white on black)
+    EXPECT_EQ(cor(0, saldo), QColor(Qt::white));
+    EXPECT_EQ(cor(1, saldo), QColor(255, 98, 21));
+    EXPECT_EQ(cor(2, saldo), QColor(255, 0, 0));
+    EXPECT_EQ(cor(1, contagem), QColor(103, 103, 103));
+    itens.Locate(QStringLiteral("idproduto"), 12);
+    EXPECT_EQ(cor(0, saldo), QColor(0, 128, 0));
 }
 
 TEST_F(JanelasTest, NewTransferNamesItsDepositsInTheHistory)
