@@ -330,6 +330,7 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     lm->addWidget(dbg_produto, 1);
     if (tipo == T::Inventario) {
         dbg_produto->SetAutoSort(false);
+        dbg_produto->setStyleSheet(QStringLiteral("QTableView { selection-background-color: black; selection-color: white; }"));
         connect(dbg_produto, &TDBGrid::TitleClick, this, [this](int c) { TEventGuard::Run([this, c] { dbg_produtoTitleClick(c); }); });
         dbg_produto->Model()->OnCellParams = [this](int row, int col, QColor &fg, QColor &bg, QFont &) {
             TDBGridModel *m = dbg_produto->Model();

@@ -74,6 +74,8 @@ void TFrmMovimentoDocumento::btNovoClick()
         if (pnlpesquisa)
             pnlpesquisa->hide();
         ListarTudo();
+        if (auto *numero = findChild<QWidget *>(QStringLiteral("edtnrdoc")))
+            numero->setFocus();
     }
     if (tipo == T::Devolucao) {
         static_cast<Tdm_movimentacao_devol *>(m_dm)->PREENCHERDEVOLUCAO(venda);
