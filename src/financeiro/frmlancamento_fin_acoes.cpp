@@ -107,8 +107,11 @@ void Tfrmlancamento_fin::REGISTRAR()
 bool Tfrmlancamento_fin::TemMarcados()
 {
     TDataSet *ds = Principal();
+    // The list stays closed until the first search; nothing can be marked on it then.
+    if (!ds->Active())
+        return false;
     ds->CheckBrowseMode();
-    return ds->Active() && ds->Lookup(QStringLiteral("sel"), {1}, QStringLiteral("sel")).toInt() == 1;
+    return ds->Lookup(QStringLiteral("sel"), {1}, QStringLiteral("sel")).toInt() == 1;
 }
 
 void Tfrmlancamento_fin::MARCARTODOS(int valor)
