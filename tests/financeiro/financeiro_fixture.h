@@ -2,6 +2,8 @@
 // A session on a test database with the registrations finance needs: a supplier and a client,
 // accounts, a cost centre, cash accounts of two companies and payment forms (one compensated at
 // once, one card, one cheque).
+#include "cadastros/dm_cadastro.h"
+#include "core/dm_consulta_reports.h"
 #include "support/scriptedanswerer.h"
 #include "support/sessaoteste.h"
 #include "support/testdb.h"
@@ -80,4 +82,30 @@ protected:
 
     std::unique_ptr<Tdm_global> m_global;
     std::unique_ptr<TScriptedAnswerer> answerer;
+};
+
+// The finance windows also need the registration and lookup-list modules of the session.
+class JanelaFinanceiroTest : public FinanceiroTest {
+protected:
+    void SetUp() override
+    {
+        FinanceiroTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_cadastro = std::make_unique<Tdm_cadastro>();
+        dm_cadastro = m_cadastro.get();
+        m_consulta = std::make_unique<Tdm_consulta_reports>();
+        dm_consulta_reports = m_consulta.get();
+    }
+    void TearDown() override
+    {
+        dm_consulta_reports = nullptr;
+        m_consulta.reset();
+        dm_cadastro = nullptr;
+        m_cadastro.reset();
+        FinanceiroTest::TearDown();
+    }
+
+    std::unique_ptr<Tdm_cadastro> m_cadastro;
+    std::unique_ptr<Tdm_consulta_reports> m_consulta;
 };

@@ -18,17 +18,13 @@
 
 namespace {
 
-class JanelaCaixaTest : public FinanceiroTest {
+class JanelaCaixaTest : public JanelaFinanceiroTest {
 protected:
     void SetUp() override
     {
-        FinanceiroTest::SetUp();
+        JanelaFinanceiroTest::SetUp();
         if (IsSkipped())
             return;
-        m_cadastro = std::make_unique<Tdm_cadastro>();
-        dm_cadastro = m_cadastro.get();
-        m_consulta = std::make_unique<Tdm_consulta_reports>();
-        dm_consulta_reports = m_consulta.get();
         f = std::make_unique<Tfrmcaixa_fin>(new Tdm_caixa_fin);
         f->btfiltrahoje->click();
         ds = f->DM()->q_fin_caixa;
@@ -36,11 +32,7 @@ protected:
     void TearDown() override
     {
         f.reset();
-        dm_consulta_reports = nullptr;
-        m_consulta.reset();
-        dm_cadastro = nullptr;
-        m_cadastro.reset();
-        FinanceiroTest::TearDown();
+        JanelaFinanceiroTest::TearDown();
     }
     TField &C(const char *campo) { return ds->FieldByName(QString::fromLatin1(campo)); }
     // A new row typed in and saved.
@@ -55,8 +47,6 @@ protected:
         f->btSalvar->click();
     }
 
-    std::unique_ptr<Tdm_cadastro> m_cadastro;
-    std::unique_ptr<Tdm_consulta_reports> m_consulta;
     std::unique_ptr<Tfrmcaixa_fin> f;
     TQuery *ds = nullptr;
 };

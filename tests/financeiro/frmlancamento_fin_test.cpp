@@ -2,41 +2,12 @@
 // action on marked rows answers with its own message instead of failing on the closed list.
 #include "financeiro_fixture.h"
 
-#include "cadastros/dm_cadastro.h"
-#include "core/dm_consulta_reports.h"
 #include "financeiro/dm_lancamento_fin.h"
 #include "financeiro/frmlancamento_fin.h"
 
 #include <QPushButton>
 
-namespace {
-
-class JanelaLancamentoTest : public FinanceiroTest {
-protected:
-    void SetUp() override
-    {
-        FinanceiroTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_cadastro = std::make_unique<Tdm_cadastro>();
-        dm_cadastro = m_cadastro.get();
-        m_consulta = std::make_unique<Tdm_consulta_reports>();
-        dm_consulta_reports = m_consulta.get();
-    }
-    void TearDown() override
-    {
-        dm_consulta_reports = nullptr;
-        m_consulta.reset();
-        dm_cadastro = nullptr;
-        m_cadastro.reset();
-        FinanceiroTest::TearDown();
-    }
-
-    std::unique_ptr<Tdm_cadastro> m_cadastro;
-    std::unique_ptr<Tdm_consulta_reports> m_consulta;
-};
-
-} // namespace
+using JanelaLancamentoTest = JanelaFinanceiroTest;
 
 TEST_F(JanelaLancamentoTest, ActionsBeforeTheFirstSearchAskForAMarkedRow)
 {
