@@ -1,4 +1,5 @@
 #include "financeiro/dm_caixa_fin.h"
+#include "financeiro/fincomum.h"
 
 #include "core/dm_global.h"
 #include "core/dm_reports.h"
@@ -12,6 +13,8 @@
 #include "platform/updatesql.h"
 
 #include <QStringList>
+
+using fincomum::Fonte;
 
 namespace {
 
@@ -67,14 +70,6 @@ TQuery *Consulta(QObject *dono, const char *nome, const QString &sql)
     q->SetConnection(dm_global->ZConnection1);
     q->SetSQL(sql);
     return q;
-}
-
-TDataSource *Fonte(QObject *dono, const char *nome, TDataSet *ds)
-{
-    auto *f = new TDataSource(dono);
-    f->setObjectName(QString::fromLatin1(nome));
-    f->SetDataSet(ds);
-    return f;
 }
 
 void Reabrir(TQuery *q, const QString &parametro, const QVariant &valor)

@@ -4,6 +4,7 @@
 #include "core/dm_consulta_reports.h"
 #include "core/dm_controle.h"
 #include "financeiro/dm_caixa_fin.h"
+#include "financeiro/fincomum.h"
 #include "platform/dataset.h"
 #include "platform/datasource.h"
 #include "platform/dbcheckbox.h"
@@ -35,27 +36,9 @@ using cadastroui::comBotao;
 using cadastroui::ligado;
 using cadastroui::lista;
 
-namespace {
-
-QPushButton *Reticencias(QWidget *dono, const char *nome)
-{
-    QPushButton *b = cadastroui::botao(dono, nome, QStringLiteral("..."));
-    b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-// Typed text goes in upper case, as the history is kept.
-void Maiusculas(TDBEdit *e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
-}
-
-} // namespace
+using fincomum::Ligar;
+using fincomum::Maiusculas;
+using fincomum::Reticencias;
 
 Tfrmcaixa_fin::Tfrmcaixa_fin(Tdm_caixa_fin *dm, QWidget *parent)
     : TFrmCadastro(dm->q_fin_caixa, parent)
@@ -84,23 +67,14 @@ void Tfrmcaixa_fin::CriarLista()
     if (auto *rotulo = pnl_pesquisa->findChild<QLabel *>())
         rotulo->setText(QStringLiteral("Pesquisar por Nºdoc ou histórico:  "));
 
-    auto *acoes = new QFrame(pg0_lista);
-    acoes->setObjectName(QStringLiteral("pnl_acoes"));
-    auto *la = new QHBoxLayout(acoes);
-    la->setContentsMargins(0, 0, 0, 0);
-    auto botao = [&](const char *nome, const QString &texto) {
-        QPushButton *b = cadastroui::botao(acoes, nome, texto);
-        la->addWidget(b);
-        return b;
-    };
-    btcompensar = botao("btcompensar", QStringLiteral("Compensar"));
-    btestornar = botao("btestornar", QStringLiteral("Estornar"));
-    btimpressao = botao("btimpressao", QStringLiteral("Impressão"));
-    btfiltro = botao("btfiltro", QStringLiteral("Filtro"));
-    btdesfcompensacao = botao("btdesfcompensacao", QStringLiteral("Desf.Compens."));
-    la->addStretch();
-    btfiltrahoje = botao("btfiltrahoje", QStringLiteral("Hoje"));
-    static_cast<QVBoxLayout *>(pg0_lista->layout())->insertWidget(1, acoes);
+    fincomum::TBarraAcoes acoes(pg0_lista);
+    btcompensar = acoes.Botao("btcompensar", QStringLiteral("Compensar"));
+    btestornar = acoes.Botao("btestornar", QStringLiteral("Estornar"));
+    btimpressao = acoes.Botao("btimpressao", QStringLiteral("Impressão"));
+    btfiltro = acoes.Botao("btfiltro", QStringLiteral("Filtro"));
+    btdesfcompensacao = acoes.Botao("btdesfcompensacao", QStringLiteral("Desf.Compens."));
+    acoes.Separar();
+    btfiltrahoje = acoes.Botao("btfiltrahoje", QStringLiteral("Hoje"));
 
     auto marca = [](const char *campo, const char *titulo) {
         TDBGridColumn c = coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo));
@@ -141,35 +115,19 @@ void Tfrmcaixa_fin::CriarLista()
     };
 
     ds_total = m_dm->ds_total;
-    auto *totais = new QFrame(pg0_lista);
-    totais->setObjectName(QStringLiteral("pnl_totais"));
-    auto *lt = new QHBoxLayout(totais);
-    lt->setContentsMargins(0, 0, 0, 0);
-    auto total = [&](const char *rotulo, const char *nome, const char *campo, const char *formato) {
-        lt->addWidget(new QLabel(QString::fromUtf8(rotulo), totais));
-        auto *t = ligado<TDBText>(totais, nome, ds_total, campo);
-        t->setMinimumWidth(90);
-        t->setStyleSheet(QStringLiteral("font-weight: bold"));
-        m_dm->mem_total->FieldByName(QString::fromLatin1(campo)).SetDisplayFormat(QString::fromLatin1(formato));
-        lt->addWidget(t);
-        return t;
-    };
-    lbtot_entrada = total("Tot. Entrada:", "lbtot_entrada", "tot_entrada", "R$ #,##0.##");
-    lbtot_saida = total("Tot. Saída:", "lbtot_saida", "tot_saida", "R$ #,##0.##");
-    lbtot_final = total("Total Final:", "lbtot_final", "tot_final", "R$ #,##0.##");
-    lt->addStretch();
-    lbqtd_parc = total("Qtd:", "lbqtd_parc", "qtd_parc", "0");
-    static_cast<QVBoxLayout *>(pg0_lista->layout())->insertWidget(3, totais);
+    fincomum::TBarraTotais totais(pg0_lista, ds_total, m_dm->mem_total);
+    lbtot_entrada = totais.Total("Tot. Entrada:", "lbtot_entrada", "tot_entrada", "R$ #,##0.##");
+    lbtot_saida = totais.Total("Tot. Saída:", "lbtot_saida", "tot_saida", "R$ #,##0.##");
+    lbtot_final = totais.Total("Total Final:", "lbtot_final", "tot_final", "R$ #,##0.##");
+    totais.Separar();
+    lbqtd_parc = totais.Total("Qtd:", "lbqtd_parc", "qtd_parc", "0");
 
-    auto ligar = [this](QPushButton *b, std::function<void()> f) {
-        connect(b, &QPushButton::clicked, this, TEventGuard::Wrap(std::move(f)));
-    };
-    ligar(btcompensar, [this] { btcompensarClick(); });
-    ligar(btdesfcompensacao, [this] { btdesfcompensacaoClick(); });
-    ligar(btestornar, [this] { btestornarClick(); });
-    ligar(btimpressao, [this] { btimpressaoClick(); });
-    ligar(btfiltro, [this] { btfiltroClick(); });
-    ligar(btfiltrahoje, [this] { btfiltrahojeClick(); });
+    Ligar(this, btcompensar, [this] { btcompensarClick(); });
+    Ligar(this, btdesfcompensacao, [this] { btdesfcompensacaoClick(); });
+    Ligar(this, btestornar, [this] { btestornarClick(); });
+    Ligar(this, btimpressao, [this] { btimpressaoClick(); });
+    Ligar(this, btfiltro, [this] { btfiltroClick(); });
+    Ligar(this, btfiltrahoje, [this] { btfiltrahojeClick(); });
 }
 
 void Tfrmcaixa_fin::CriarDados()
@@ -177,38 +135,30 @@ void Tfrmcaixa_fin::CriarDados()
     Tdm_caixa_fin *dm = m_dm;
     TDataSource *ds = ds_principal;
     QWidget *p = tab0_principal;
-    auto *g = new QGridLayout(p);
-    int linha = 0;
-    auto par = [&](const QString &rotulo, QWidget *campo, int coluna = 0) {
-        g->addWidget(new QLabel(rotulo, p), linha, coluna);
-        g->addWidget(campo, linha, coluna + 1);
-        if (coluna == 2)
-            ++linha;
-    };
+    fincomum::TGradeDados g(p);
     cmb_operacao = lista(p, "cmb_operacao", ds, "idfin_operacaocaixa", dm->ds_lista_fin_operacaocaixa, "idfin_operacaocaixa", "descricao");
-    par(QStringLiteral("Operação:"), cmb_operacao);
+    g.Par(QStringLiteral("Operação:"), cmb_operacao);
     edt_id = ligado<TDBEdit>(p, "edt_id", ds, "idfin_caixa");
-    par(QStringLiteral("Id Ref.:"), edt_id, 2);
+    g.Par(QStringLiteral("Id Ref.:"), edt_id, 2);
     edt_usuariocad = ligado<TDBEdit>(p, "edt_usuariocad", ds, "usuariocad");
-    par(QStringLiteral("Usuário de Criação:"), edt_usuariocad);
+    g.Par(QStringLiteral("Usuário de Criação:"), edt_usuariocad);
     edt_dtcadastro = ligado<TDBEdit>(p, "edt_dtcadastro", ds, "dtcadastro");
-    par(QStringLiteral("Data de Criação:"), edt_dtcadastro, 2);
+    g.Par(QStringLiteral("Data de Criação:"), edt_dtcadastro, 2);
     edt_numerodoc = ligado<TDBEdit>(p, "edt_numerodoc", ds, "numerodoc");
-    par(QStringLiteral("Nº do Documento/Série:"), edt_numerodoc);
+    g.Par(QStringLiteral("Nº do Documento/Série:"), edt_numerodoc);
     edt_dtbaixa = ligado<TDBDateEdit>(p, "edt_dtbaixa", ds, "dtbaixa");
-    par(QStringLiteral("Data de Baixa:"), edt_dtbaixa, 2);
+    g.Par(QStringLiteral("Data de Baixa:"), edt_dtbaixa, 2);
     edt_historico = ligado<TDBEdit>(p, "edt_historico", ds, "historico");
     Maiusculas(edt_historico);
-    g->addWidget(new QLabel(QStringLiteral("Histórico"), p), linha, 0);
-    g->addWidget(edt_historico, linha++, 1, 1, 3);
+    g.Inteira(QStringLiteral("Histórico"), edt_historico);
     edt_valor = ligado<TDBCurrencyEdit>(p, "edt_valor", ds, "valor");
-    par(QStringLiteral("Valor da operação:"), edt_valor);
-    ++linha;
+    g.Par(QStringLiteral("Valor da operação:"), edt_valor);
+    g.Pular();
     cmb_contacaixa = lista(p, "cmb_contacaixa", ds, "idfin_contacaixa", dm->ds_lista_fin_contacaixa, "idfin_contacaixa", "descricao");
-    par(QStringLiteral("Conta Caixa:"), cmb_contacaixa);
+    g.Par(QStringLiteral("Conta Caixa:"), cmb_contacaixa);
     cmb_formapagto = lista(p, "cmb_formapagto", ds, "idfin_formapagto", dm->ds_lista_fin_formapagto, "idfin_formapagto", "descricao");
     bt_formapagto = Reticencias(p, "bt_formapagto");
-    par(QStringLiteral("Moeda de operação:"), comBotao(cmb_formapagto, bt_formapagto), 2);
+    g.Par(QStringLiteral("Moeda de operação:"), comBotao(cmb_formapagto, bt_formapagto), 2);
 
     grp_destino = new QGroupBox(QStringLiteral("Conta destino:"), p);
     grp_destino->setObjectName(QStringLiteral("grp_destino"));
@@ -221,8 +171,9 @@ void Tfrmcaixa_fin::CriarDados()
     chk_compensar = ligado<TDBCheckBox>(grp_destino, "chk_compensar", ds, "compensado");
     chk_compensar->setText(QStringLiteral("Compensar"));
     fd->addRow(chk_compensar);
-    g->addWidget(grp_destino, linha++, 0, 1, 4);
-    g->setRowStretch(linha, 1);
+    g.Layout()->addWidget(grp_destino, g.Linha(), 0, 1, 4);
+    g.Pular();
+    g.Layout()->setRowStretch(g.Linha(), 1);
     for (TDBEdit *e : {edt_id, edt_usuariocad, edt_dtcadastro})
         e->setReadOnly(true);
 
@@ -256,9 +207,9 @@ void Tfrmcaixa_fin::CriarDados()
                 m_dm->ABRIRCONTASDESTINO(campo->Value(), QVariant());
         });
     };
-    connect(bt_formapagto, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(10, cmb_formapagto); }));
-    connect(bt_ccusto, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(29, cmb_ccusto); }));
-    connect(bt_contagerencial, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(33, cmb_contagerencial); }));
+    Ligar(this, bt_formapagto, [this] { Picker(10, cmb_formapagto); });
+    Ligar(this, bt_ccusto, [this] { Picker(29, cmb_ccusto); });
+    Ligar(this, bt_contagerencial, [this] { Picker(33, cmb_contagerencial); });
 }
 
 void Tfrmcaixa_fin::CriarCartaoECheque()
@@ -305,7 +256,7 @@ void Tfrmcaixa_fin::CriarCartaoECheque()
     chk_predatado->setText(QStringLiteral("Pré datado"));
     g->addWidget(chk_predatado, 5, 2, 1, 2);
     g->setRowStretch(6, 1);
-    connect(bt_banco, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(6, cmb_banco); }));
+    Ligar(this, bt_banco, [this] { Picker(6, cmb_banco); });
 }
 
 void Tfrmcaixa_fin::REGISTRAR()

@@ -1,6 +1,7 @@
 // The window of commissions and overview: its two faces, its opening by option and the
 // management face with its reload.
 #include "financeiro/frmdlgpdv_geral_2.h"
+#include "financeiro/fincomum.h"
 
 #include "cadastros/cadastroui.h"
 #include "core/dm_consulta_reports.h"
@@ -36,16 +37,9 @@
 #include <QVBoxLayout>
 
 using cadastroui::coluna;
+using fincomum::Fonte;
 
 namespace {
-
-TDataSource *Fonte(QObject *dono, const char *nome, TDataSet *ds)
-{
-    auto *f = new TDataSource(dono);
-    f->setObjectName(QString::fromLatin1(nome));
-    f->SetDataSet(ds);
-    return f;
-}
 
 TDBGrid *Grade(QWidget *dono, const char *nome, TDataSource *fonte)
 {
@@ -224,6 +218,14 @@ void Tfrmdlgpdv_geral_2::CriarGerencial()
         h->addWidget(e);
         return e;
     };
+    // A footer ends with its "Exportar..." button, below the grid.
+    auto exportar = [](QHBoxLayout *h, QWidget *dono, QVBoxLayout *v, const char *nome) {
+        h->addStretch();
+        QPushButton *b = cadastroui::botao(dono, nome, QStringLiteral("Exportar..."));
+        h->addWidget(b);
+        v->addLayout(h);
+        return b;
+    };
     edt2_saldoinicial = campo(rodape, grp2_terminais, "Saldo Inicial:", "edt2_saldoinicial");
     edt2_suprimentos = campo(rodape, grp2_terminais, "Suprimentos:", "edt2_suprimentos");
     edt2_dinheiro = campo(rodape, grp2_terminais, "Dinheiro:", "edt2_dinheiro");
@@ -232,9 +234,7 @@ void Tfrmdlgpdv_geral_2::CriarGerencial()
     edt2_outros = campo(rodape, grp2_terminais, "Outros:", "edt2_outros");
     edt2_saidas = campo(rodape, grp2_terminais, "Saídas:", "edt2_saidas");
     edt2_saldofinal = campo(rodape, grp2_terminais, "Saldo Final:", "edt2_saldofinal");
-    rodape->addStretch();
-    rodape->addWidget(btexp_terminais = cadastroui::botao(grp2_terminais, "btexp_terminais", QStringLiteral("Exportar...")));
-    lt->addLayout(rodape);
+    btexp_terminais = exportar(rodape, grp2_terminais, lt, "btexp_terminais");
     l->addWidget(grp2_terminais, 3);
 
     auto *baixo = new QHBoxLayout;
@@ -267,9 +267,7 @@ void Tfrmdlgpdv_geral_2::CriarGerencial()
     edt2_qtd = campo(rv, grpVendas, "Quantidade:", "edt2_qtd");
     edt2_totaberto = campo(rv, grpVendas, "Total Aberto:", "edt2_totaberto");
     edt2_totpago = campo(rv, grpVendas, "Total Pago:", "edt2_totpago");
-    rv->addStretch();
-    rv->addWidget(btexp_vendas = cadastroui::botao(grpVendas, "btexp_vendas", QStringLiteral("Exportar...")));
-    lv->addLayout(rv);
+    btexp_vendas = exportar(rv, grpVendas, lv, "btexp_vendas");
     baixo->addWidget(grpVendas, 3);
 
     auto *grpRanking = new QGroupBox(QStringLiteral("Ranking de produtos vendidos:"), t);

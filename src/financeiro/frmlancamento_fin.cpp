@@ -1,9 +1,11 @@
 #include "financeiro/frmlancamento_fin.h"
 
+#include "cadastros/cadastroui.h"
 #include "core/dm_consulta_reports.h"
 #include "core/dm_controle.h"
 #include "core/dm_global.h"
 #include "financeiro/dm_lancamento_fin.h"
+#include "financeiro/fincomum.h"
 #include "platform/currencyedit.h"
 #include "platform/dataset.h"
 #include "platform/datasource.h"
@@ -42,54 +44,12 @@ TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato 
     return c;
 }
 
-QPushButton *Botao(QWidget *dono, QLayout *l, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, dono);
-    b->setObjectName(QString::fromLatin1(nome));
-    l->addWidget(b);
-    return b;
-}
-
-template <class T>
-T *Ligado(QWidget *dono, const char *nome, TDataSource *fonte, const char *campo)
-{
-    auto *w = new T(dono);
-    w->setObjectName(QString::fromLatin1(nome));
-    w->SetDataSource(fonte);
-    w->SetDataField(QString::fromLatin1(campo));
-    return w;
-}
-
-TDBLookupComboBox *Lista(QWidget *dono, const char *nome, TDataSource *fonte, const char *campo, TDataSource *lista,
-                         const char *mostra)
-{
-    auto *c = Ligado<TDBLookupComboBox>(dono, nome, fonte, campo);
-    c->SetListSource(lista);
-    c->SetKeyField(QString::fromLatin1(campo));
-    c->SetListField(QString::fromLatin1(mostra));
-    return c;
-}
-
-QPushButton *Reticencias(QWidget *dono, const char *nome)
-{
-    auto *b = new QPushButton(QStringLiteral("..."), dono);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QWidget *ComBotao(QWidget *dono, QWidget *campo, QPushButton *botao)
-{
-    auto *w = new QWidget(dono);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(campo, 1);
-    l->addWidget(botao);
-    return w;
-}
-
 } // namespace
+
+using cadastroui::comBotao;
+using cadastroui::ligado;
+using fincomum::Ligar;
+using fincomum::Reticencias;
 
 Tfrmlancamento_fin::Tfrmlancamento_fin(Tdm_lancamento_fin *dm, QWidget *parent)
     : TFrmCadastro(dm->q_fin_lancamento, parent)
@@ -118,19 +78,15 @@ void Tfrmlancamento_fin::CriarLista()
     chkexibecancelados->setObjectName(QStringLiteral("chkexibecancelados"));
     pnl_pesquisa->layout()->addWidget(chkexibecancelados);
 
-    auto *acoes = new QFrame(pg0_lista);
-    acoes->setObjectName(QStringLiteral("pnl_acoes"));
-    auto *la = new QHBoxLayout(acoes);
-    la->setContentsMargins(0, 0, 0, 0);
-    btaprovar = Botao(acoes, la, "btaprovar", QStringLiteral("Quitar"));
-    btcancelpagto = Botao(acoes, la, "btcancelpagto", QStringLiteral("Desfazer Baixa"));
-    btdocumento = Botao(acoes, la, "btdocumento", QStringLiteral("Impressão"));
-    btfiltro = Botao(acoes, la, "btfiltro", QStringLiteral("Filtro"));
-    brcancparcela = Botao(acoes, la, "brcancparcela", QStringLiteral("Canc. Parcela"));
-    la->addStretch();
-    btmarcartodos = Botao(acoes, la, "btmarcartodos", QStringLiteral("Marcar Todos"));
-    btdesmarcartodos = Botao(acoes, la, "btdesmarcartodos", QStringLiteral("Desmarcar Todos"));
-    static_cast<QVBoxLayout *>(pg0_lista->layout())->insertWidget(1, acoes);
+    fincomum::TBarraAcoes acoes(pg0_lista);
+    btaprovar = acoes.Botao("btaprovar", QStringLiteral("Quitar"));
+    btcancelpagto = acoes.Botao("btcancelpagto", QStringLiteral("Desfazer Baixa"));
+    btdocumento = acoes.Botao("btdocumento", QStringLiteral("Impressão"));
+    btfiltro = acoes.Botao("btfiltro", QStringLiteral("Filtro"));
+    brcancparcela = acoes.Botao("brcancparcela", QStringLiteral("Canc. Parcela"));
+    acoes.Separar();
+    btmarcartodos = acoes.Botao("btmarcartodos", QStringLiteral("Marcar Todos"));
+    btdesmarcartodos = acoes.Botao("btdesmarcartodos", QStringLiteral("Desmarcar Todos"));
 
     TDBGridColumn sel = Coluna("sel", "(x)");
     sel.CheckBox = true;
@@ -180,40 +136,22 @@ void Tfrmlancamento_fin::CriarLista()
             fg = QColor(0, 0, 255);
     };
 
-    ds_total = new TDataSource(this);
-    ds_total->setObjectName(QStringLiteral("ds_total"));
-    ds_total->SetDataSet(m_dm->mem_total);
-    auto *totais = new QFrame(pg0_lista);
-    totais->setObjectName(QStringLiteral("pnl_totais"));
-    auto *lt = new QHBoxLayout(totais);
-    lt->setContentsMargins(0, 0, 0, 0);
-    auto total = [&](const char *rotulo, const char *nome, const char *campo, const char *formato) {
-        lt->addWidget(new QLabel(QString::fromUtf8(rotulo), totais));
-        auto *t = Ligado<TDBText>(totais, nome, ds_total, campo);
-        t->setMinimumWidth(90);
-        t->setStyleSheet(QStringLiteral("font-weight: bold"));
-        m_dm->mem_total->FieldByName(QString::fromLatin1(campo)).SetDisplayFormat(QString::fromLatin1(formato));
-        lt->addWidget(t);
-        return t;
-    };
-    lbtot_liquido = total("Tot. Líquido:", "lbtot_liquido", "tot_liquido", "R$ #,##0.##");
-    lbtot_pago = total("Tot. Pago:", "lbtot_pago", "tot_pago", "R$ #,##0.##");
-    lbtot_aberto = total("Total Aberto:", "lbtot_aberto", "tot_aberto", "R$ #,##0.##");
-    lt->addStretch();
-    lbqtd_parc = total("Qtd Parc.:", "lbqtd_parc", "qtd_parc", "0.##");
-    lbqtd_abertos = total("Qtd Parc. Abertas:", "lbqtd_abertos", "qtd_abertos", "0.##");
-    static_cast<QVBoxLayout *>(pg0_lista->layout())->insertWidget(3, totais);
+    ds_total = m_dm->ds_total;
+    fincomum::TBarraTotais totais(pg0_lista, ds_total, m_dm->mem_total);
+    lbtot_liquido = totais.Total("Tot. Líquido:", "lbtot_liquido", "tot_liquido", "R$ #,##0.##");
+    lbtot_pago = totais.Total("Tot. Pago:", "lbtot_pago", "tot_pago", "R$ #,##0.##");
+    lbtot_aberto = totais.Total("Total Aberto:", "lbtot_aberto", "tot_aberto", "R$ #,##0.##");
+    totais.Separar();
+    lbqtd_parc = totais.Total("Qtd Parc.:", "lbqtd_parc", "qtd_parc", "0.##");
+    lbqtd_abertos = totais.Total("Qtd Parc. Abertas:", "lbqtd_abertos", "qtd_abertos", "0.##");
 
-    auto ligar = [this](QPushButton *b, std::function<void()> f) {
-        connect(b, &QPushButton::clicked, this, TEventGuard::Wrap(std::move(f)));
-    };
-    ligar(btaprovar, [this] { btaprovarClick(); });
-    ligar(btcancelpagto, [this] { btcancelpagtoClick(); });
-    ligar(btdocumento, [this] { btdocumentoClick(); });
-    ligar(btfiltro, [this] { btfiltroClick(); });
-    ligar(brcancparcela, [this] { brcancparcelaClick(); });
-    ligar(btmarcartodos, [this] { MARCARTODOS(1); });
-    ligar(btdesmarcartodos, [this] { MARCARTODOS(0); });
+    Ligar(this, btaprovar, [this] { btaprovarClick(); });
+    Ligar(this, btcancelpagto, [this] { btcancelpagtoClick(); });
+    Ligar(this, btdocumento, [this] { btdocumentoClick(); });
+    Ligar(this, btfiltro, [this] { btfiltroClick(); });
+    Ligar(this, brcancparcela, [this] { brcancparcelaClick(); });
+    Ligar(this, btmarcartodos, [this] { MARCARTODOS(1); });
+    Ligar(this, btdesmarcartodos, [this] { MARCARTODOS(0); });
     connect(chkexibecancelados, &QCheckBox::clicked, this, TEventGuard::Wrap([this] {
                 m_dm->V_EXIBECANCELADOS = chkexibecancelados->isChecked() ? 1 : 0;
                 btPesquisarClick();
@@ -224,65 +162,56 @@ void Tfrmlancamento_fin::CriarDados()
 {
     Tdm_consulta_reports *c = dm_consulta_reports;
     TDataSource *ds = ds_principal;
-    auto *f = new QGridLayout(tab0_principal);
-    int linha = 0;
-    auto par = [&](const QString &rotulo, QWidget *campo, int coluna = 0) {
-        f->addWidget(new QLabel(rotulo, tab0_principal), linha, coluna);
-        f->addWidget(campo, linha, coluna + 1);
-        if (coluna == 2)
-            ++linha;
-    };
-    cmb_tipodocumento = Lista(tab0_principal, "cmb_tipodocumento", ds, "iddocumentofinanceiro", c->ds_lista_documentofinanceiro, "descricao");
+    fincomum::TGradeDados g(tab0_principal);
+    cmb_tipodocumento = cadastroui::lista(tab0_principal, "cmb_tipodocumento", ds, "iddocumentofinanceiro", c->ds_lista_documentofinanceiro, "iddocumentofinanceiro", "descricao");
     bt_tipodocumento = Reticencias(tab0_principal, "bt_tipodocumento");
-    par(QStringLiteral("Tipo documento:"), ComBotao(tab0_principal, cmb_tipodocumento, bt_tipodocumento));
-    edt_id = Ligado<TDBEdit>(tab0_principal, "edt_id", ds, "idfin_lancamento");
-    par(QStringLiteral("Id. Ref."), edt_id, 2);
-    edt_usuariocad = Ligado<TDBEdit>(tab0_principal, "edt_usuariocad", ds, "usuariocad");
-    par(QStringLiteral("Usuário cadastro:"), edt_usuariocad);
-    edt_dtcadastro = Ligado<TDBEdit>(tab0_principal, "edt_dtcadastro", ds, "dtcadastro");
-    par(QStringLiteral("Data de cadastro:"), edt_dtcadastro, 2);
-    cmb_titular = Lista(tab0_principal, "cmb_titular", ds, "idpessoa", c->ds_lista_pessoa2, "nomefantasia");
+    g.Par(QStringLiteral("Tipo documento:"), comBotao(cmb_tipodocumento, bt_tipodocumento));
+    edt_id = ligado<TDBEdit>(tab0_principal, "edt_id", ds, "idfin_lancamento");
+    g.Par(QStringLiteral("Id. Ref."), edt_id, 2);
+    edt_usuariocad = ligado<TDBEdit>(tab0_principal, "edt_usuariocad", ds, "usuariocad");
+    g.Par(QStringLiteral("Usuário cadastro:"), edt_usuariocad);
+    edt_dtcadastro = ligado<TDBEdit>(tab0_principal, "edt_dtcadastro", ds, "dtcadastro");
+    g.Par(QStringLiteral("Data de cadastro:"), edt_dtcadastro, 2);
+    cmb_titular = cadastroui::lista(tab0_principal, "cmb_titular", ds, "idpessoa", c->ds_lista_pessoa2, "idpessoa", "nomefantasia");
     bt_titular = Reticencias(tab0_principal, "bt_titular");
-    par(QStringLiteral("Titular:"), ComBotao(tab0_principal, cmb_titular, bt_titular));
+    g.Par(QStringLiteral("Titular:"), comBotao(cmb_titular, bt_titular));
     edt_cpfcnpj = new QLineEdit(tab0_principal);
     edt_cpfcnpj->setObjectName(QStringLiteral("edt_cpfcnpj"));
     edt_cpfcnpj->setReadOnly(true);
-    par(QStringLiteral("Cpf/Cnpj:"), edt_cpfcnpj, 2);
-    edt_numerodoc = Ligado<TDBEdit>(tab0_principal, "edt_numerodoc", ds, "numerodoc");
-    par(QStringLiteral("Nº do Documento/Série:"), edt_numerodoc);
-    edt_dtemissao = Ligado<TDBDateEdit>(tab0_principal, "edt_dtemissao", ds, "dtemissao");
-    par(QStringLiteral("Data de emissão:"), edt_dtemissao, 2);
-    edt_historico = Ligado<TDBEdit>(tab0_principal, "edt_historico", ds, "historico");
-    f->addWidget(new QLabel(QStringLiteral("Histórico"), tab0_principal), linha, 0);
-    f->addWidget(edt_historico, linha++, 1, 1, 3);
-    cmb_contagerencial = Lista(tab0_principal, "cmb_contagerencial", ds, "idfin_contagerencial", c->ds_lista_fin_contagerencial, "descricao");
+    g.Par(QStringLiteral("Cpf/Cnpj:"), edt_cpfcnpj, 2);
+    edt_numerodoc = ligado<TDBEdit>(tab0_principal, "edt_numerodoc", ds, "numerodoc");
+    g.Par(QStringLiteral("Nº do Documento/Série:"), edt_numerodoc);
+    edt_dtemissao = ligado<TDBDateEdit>(tab0_principal, "edt_dtemissao", ds, "dtemissao");
+    g.Par(QStringLiteral("Data de emissão:"), edt_dtemissao, 2);
+    edt_historico = ligado<TDBEdit>(tab0_principal, "edt_historico", ds, "historico");
+    g.Inteira(QStringLiteral("Histórico"), edt_historico);
+    cmb_contagerencial = cadastroui::lista(tab0_principal, "cmb_contagerencial", ds, "idfin_contagerencial", c->ds_lista_fin_contagerencial, "idfin_contagerencial", "descricao");
     bt_contagerencial = Reticencias(tab0_principal, "bt_contagerencial");
-    f->addWidget(new QLabel(QStringLiteral("Conta gerencial:"), tab0_principal), linha, 0);
-    f->addWidget(ComBotao(tab0_principal, cmb_contagerencial, bt_contagerencial), linha++, 1, 1, 3);
-    edt_valor = Ligado<TDBCurrencyEdit>(tab0_principal, "edt_valor", ds, "valor");
-    par(QStringLiteral("Valor original:"), edt_valor);
-    edt_multa = Ligado<TDBCurrencyEdit>(tab0_principal, "edt_multa", ds, "multa");
-    par(QStringLiteral("(%) Multa:"), edt_multa, 2);
-    edt_acrescimo = Ligado<TDBCurrencyEdit>(tab0_principal, "edt_acrescimo", ds, "acrescimo");
-    par(QStringLiteral("Acréscimo:"), edt_acrescimo);
-    edt_desconto = Ligado<TDBCurrencyEdit>(tab0_principal, "edt_desconto", ds, "desconto");
-    par(QStringLiteral("Desconto:"), edt_desconto, 2);
-    edt_dtvencimento = Ligado<TDBDateEdit>(tab0_principal, "edt_dtvencimento", ds, "dtvencimento");
-    par(QStringLiteral("Data de vencimento:"), edt_dtvencimento);
-    edt_numparcela = Ligado<TDBSpinEdit>(tab0_principal, "edt_numparcela", ds, "numparcela");
+    g.Inteira(QStringLiteral("Conta gerencial:"), comBotao(cmb_contagerencial, bt_contagerencial));
+    edt_valor = ligado<TDBCurrencyEdit>(tab0_principal, "edt_valor", ds, "valor");
+    g.Par(QStringLiteral("Valor original:"), edt_valor);
+    edt_multa = ligado<TDBCurrencyEdit>(tab0_principal, "edt_multa", ds, "multa");
+    g.Par(QStringLiteral("(%) Multa:"), edt_multa, 2);
+    edt_acrescimo = ligado<TDBCurrencyEdit>(tab0_principal, "edt_acrescimo", ds, "acrescimo");
+    g.Par(QStringLiteral("Acréscimo:"), edt_acrescimo);
+    edt_desconto = ligado<TDBCurrencyEdit>(tab0_principal, "edt_desconto", ds, "desconto");
+    g.Par(QStringLiteral("Desconto:"), edt_desconto, 2);
+    edt_dtvencimento = ligado<TDBDateEdit>(tab0_principal, "edt_dtvencimento", ds, "dtvencimento");
+    g.Par(QStringLiteral("Data de vencimento:"), edt_dtvencimento);
+    edt_numparcela = ligado<TDBSpinEdit>(tab0_principal, "edt_numparcela", ds, "numparcela");
     edt_numparcela->setRange(1, 9999999);
-    par(QStringLiteral("Parc."), edt_numparcela, 2);
+    g.Par(QStringLiteral("Parc."), edt_numparcela, 2);
     lb_valorliquido = new QLabel(tab0_principal);
     lb_valorliquido->setObjectName(QStringLiteral("lb_valorliquido"));
     lb_valorliquido->setStyleSheet(QStringLiteral("font-weight: bold"));
-    par(QStringLiteral("Valor líquido:"), lb_valorliquido);
-    edt_dtpagto = Ligado<TDBEdit>(tab0_principal, "edt_dtpagto", ds, "dtpagto");
+    g.Par(QStringLiteral("Valor líquido:"), lb_valorliquido);
+    edt_dtpagto = ligado<TDBEdit>(tab0_principal, "edt_dtpagto", ds, "dtpagto");
     edt_dtpagto->setReadOnly(true);
-    par(QStringLiteral("Data de Baixa:"), edt_dtpagto, 2);
-    edt_juros = Ligado<TDBCurrencyEdit>(tab0_principal, "edt_juros", ds, "juros");
+    g.Par(QStringLiteral("Data de Baixa:"), edt_dtpagto, 2);
+    edt_juros = ligado<TDBCurrencyEdit>(tab0_principal, "edt_juros", ds, "juros");
     edt_juros->SetDecimalPlaces(4);
-    par(QStringLiteral("(%) Juros dia:"), edt_juros);
-    f->setRowStretch(linha + 1, 1);
+    g.Par(QStringLiteral("(%) Juros dia:"), edt_juros);
+    g.Layout()->setRowStretch(g.Linha() + 1, 1);
     for (TDBEdit *e : {edt_id, edt_usuariocad, edt_dtcadastro})
         e->setReadOnly(true);
 
@@ -290,21 +219,21 @@ void Tfrmlancamento_fin::CriarDados()
     tab1_complemento->setObjectName(QStringLiteral("tab1_complemento"));
     pg_detalhe->addTab(tab1_complemento, QStringLiteral("Dados adicionais"));
     auto *fc = new QFormLayout(tab1_complemento);
-    cmb_ccusto = Lista(tab1_complemento, "cmb_ccusto", ds, "idcentro_custo", c->ds_centro_custo_sintetico, "descricao");
+    cmb_ccusto = cadastroui::lista(tab1_complemento, "cmb_ccusto", ds, "idcentro_custo", c->ds_centro_custo_sintetico, "idcentro_custo", "descricao");
     bt_ccusto = Reticencias(tab1_complemento, "bt_ccusto");
-    fc->addRow(QStringLiteral("Centro de custo:"), ComBotao(tab1_complemento, cmb_ccusto, bt_ccusto));
-    cmb_formapagto = Lista(tab1_complemento, "cmb_formapagto", ds, "idfin_formapagto", c->ds_lista_fin_formapagto, "descricao");
+    fc->addRow(QStringLiteral("Centro de custo:"), comBotao(cmb_ccusto, bt_ccusto));
+    cmb_formapagto = cadastroui::lista(tab1_complemento, "cmb_formapagto", ds, "idfin_formapagto", c->ds_lista_fin_formapagto, "idfin_formapagto", "descricao");
     bt_formapagto = Reticencias(tab1_complemento, "bt_formapagto");
-    fc->addRow(QStringLiteral("Forma de pagamento:"), ComBotao(tab1_complemento, cmb_formapagto, bt_formapagto));
-    fc->addRow(QStringLiteral("NºDoc/Série Origem:"), edt_nrodocorigem = Ligado<TDBEdit>(tab1_complemento, "edt_nrodocorigem", ds, "nrodocorigem"));
-    fc->addRow(QStringLiteral("Mês referência:"), edt_mesreferencia = Ligado<TDBEdit>(tab1_complemento, "edt_mesreferencia", ds, "mesreferencia"));
+    fc->addRow(QStringLiteral("Forma de pagamento:"), comBotao(cmb_formapagto, bt_formapagto));
+    fc->addRow(QStringLiteral("NºDoc/Série Origem:"), edt_nrodocorigem = ligado<TDBEdit>(tab1_complemento, "edt_nrodocorigem", ds, "nrodocorigem"));
+    fc->addRow(QStringLiteral("Mês referência:"), edt_mesreferencia = ligado<TDBEdit>(tab1_complemento, "edt_mesreferencia", ds, "mesreferencia"));
     for (TDBEdit *e : {edt_nrodocorigem, edt_mesreferencia})
         e->setReadOnly(true);
     lb_diasatraso = new QLabel(QStringLiteral("0"), tab1_complemento);
     lb_diasatraso->setObjectName(QStringLiteral("lb_diasatraso"));
     fc->addRow(QStringLiteral("Dias de atraso:"), lb_diasatraso);
-    fc->addRow(QStringLiteral("Código de barras"), edt_codbarras = Ligado<TDBEdit>(tab1_complemento, "edt_codbarras", ds, "codbarras"));
-    edt_qtdeparcela = Ligado<TDBSpinEdit>(tab1_complemento, "edt_qtdeparcela", ds, "qtdeparcela");
+    fc->addRow(QStringLiteral("Código de barras"), edt_codbarras = ligado<TDBEdit>(tab1_complemento, "edt_codbarras", ds, "codbarras"));
+    edt_qtdeparcela = ligado<TDBSpinEdit>(tab1_complemento, "edt_qtdeparcela", ds, "qtdeparcela");
     edt_qtdeparcela->setRange(0, 9999999);
     fc->addRow(QStringLiteral("Qtde parcelas"), edt_qtdeparcela);
 
@@ -312,16 +241,12 @@ void Tfrmlancamento_fin::CriarDados()
     tab2_observacao->setObjectName(QStringLiteral("tab2_observacao"));
     pg_detalhe->addTab(tab2_observacao, QStringLiteral("Observação"));
     auto *lo = new QVBoxLayout(tab2_observacao);
-    edt_observacao = Ligado<TDBMemo>(tab2_observacao, "edt_observacao", ds, "observacao");
+    edt_observacao = ligado<TDBMemo>(tab2_observacao, "edt_observacao", ds, "observacao");
     lo->addWidget(edt_observacao);
 
     // Upper case as typed: history and bar code.
     for (TDBEdit *e : {edt_historico, edt_codbarras})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        fincomum::Maiusculas(e);
     // The net value follows the fields it depends on.
     ds->OnDataChange = [this, anterior = ds->OnDataChange](TDataSource &s, TField *campo) {
         if (anterior)
@@ -334,11 +259,11 @@ void Tfrmlancamento_fin::CriarDados()
         if (!campo)
             TEventGuard::Run([this] { CALCTOTAL(); });
     };
-    connect(bt_tipodocumento, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(37, cmb_tipodocumento); }));
-    connect(bt_titular, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(26, cmb_titular); }));
-    connect(bt_contagerencial, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(33, cmb_contagerencial); }));
-    connect(bt_ccusto, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(29, cmb_ccusto); }));
-    connect(bt_formapagto, &QPushButton::clicked, this, TEventGuard::Wrap([this] { Picker(10, cmb_formapagto); }));
+    Ligar(this, bt_tipodocumento, [this] { Picker(37, cmb_tipodocumento); });
+    Ligar(this, bt_titular, [this] { Picker(26, cmb_titular); });
+    Ligar(this, bt_contagerencial, [this] { Picker(33, cmb_contagerencial); });
+    Ligar(this, bt_ccusto, [this] { Picker(29, cmb_ccusto); });
+    Ligar(this, bt_formapagto, [this] { Picker(10, cmb_formapagto); });
 }
 
 void Tfrmlancamento_fin::FormCreate()
