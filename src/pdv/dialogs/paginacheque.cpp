@@ -14,18 +14,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-
-QToolButton *Botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    return b;
-}
-
-} // namespace
-
 TPaginaCheque::TPaginaCheque(Tfrmdlgpdv_geral *dialogo)
     : TPaginaPdvGeral(dialogo)
 {

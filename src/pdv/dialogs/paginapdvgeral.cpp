@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 
 TPaginaPdvGeral::TPaginaPdvGeral(Tfrmdlgpdv_geral *dialogo)
@@ -132,4 +133,12 @@ void TPaginaPdvGeral::Cinza(QLineEdit *e, bool somenteLeitura)
 {
     e->setReadOnly(somenteLeitura);
     e->setStyleSheet(somenteLeitura ? QStringLiteral("background: #d0d0d0;") : QString());
+}
+
+QToolButton *TPaginaPdvGeral::Botao(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(texto);
+    return b;
 }

@@ -8,6 +8,7 @@
 
 class QDateEdit;
 class QLineEdit;
+class QToolButton;
 class TCurrencyEdit;
 class TDataSource;
 class TDBLookupComboBox;
@@ -46,6 +47,8 @@ protected:
     // A date on the server's today; a list of `lista` (reopened here) shown by `mostra`, through
     // `fonte` or, when null, a data source of the page's own.
     QDateEdit *DataDeHoje(const char *nome);
+    // A small button of `pai` ("...", "x") beside a field.
+    static QToolButton *Botao(QWidget *pai, const char *nome, const QString &texto);
     TDBLookupComboBox *ListaDe(const char *nome, TQuery *lista, TDataSource *fonte, const char *chave, const char *mostra);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -22,14 +22,6 @@ namespace {
 
 const QString kTodos = QStringLiteral("<Todos>");
 
-QToolButton *Botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    return b;
-}
-
 } // namespace
 
 TPaginaRelFaturamento::TPaginaRelFaturamento(Tfrmdlgpdv_geral *dialogo)
