@@ -12,15 +12,6 @@
 
 namespace cadastroui {
 
-TDBGridColumn coluna(const QString &campo, const QString &titulo, const QString &formato)
-{
-    TDBGridColumn c;
-    c.FieldName = campo;
-    c.Title = titulo;
-    c.DisplayFormat = formato;
-    return c;
-}
-
 QPushButton *botao(QWidget *parent, const char *name, const QString &texto)
 {
     auto *b = new QPushButton(texto, parent);

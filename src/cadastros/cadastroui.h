@@ -1,6 +1,6 @@
 #pragma once
 // Small builders shared by the registration windows: data-bound controls, lookup combos with
-// their "..." button, grid columns, and the refusal of a save check.
+// their "..." button, and the refusal of a save check.
 #include "platform/dbgridcolumn.h"
 
 #include <QString>
@@ -17,8 +17,6 @@ class TDBLookupComboBox;
 class TQuery;
 
 namespace cadastroui {
-
-TDBGridColumn coluna(const QString &campo, const QString &titulo, const QString &formato = {});
 
 // A control of type T named `name`, bound to `campo` of `ds`.
 template <class T>

@@ -82,7 +82,7 @@ void TFrmCadastroSimples::Montar()
             rotulo->setText(QString::fromUtf8(m_def.rotuloPesquisa));
     QVector<TDBGridColumn> colunas;
     for (const auto &[campo, titulo] : m_def.grade)
-        colunas << coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo));
+        colunas << Coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo));
     if (!colunas.isEmpty())
         dbgrid_principal->SetColumns(colunas);
 

@@ -60,7 +60,7 @@ void montar(TFrmCadastroSimples &f)
         g->setObjectName(QString::fromLatin1(nome));
         g->SetDataSource(ds);
         g->SetReadOnly(true);
-        g->SetColumns({coluna(QStringLiteral("descricao"), QStringLiteral("Descrição"))});
+        g->SetColumns({Coluna(QStringLiteral("descricao"), QStringLiteral("Descrição"))});
         return g;
     };
     auto fonte = [&f](const char *nome, TDataSet *ds) {

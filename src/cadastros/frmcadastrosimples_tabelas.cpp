@@ -170,9 +170,9 @@ void montarOperadora(TFrmCadastroSimples &f)
     grade->setObjectName(QStringLiteral("grid_taxa"));
     grade->SetDataSource(ds_taxa);
     grade->SetReadOnly(true);
-    grade->SetColumns({coluna(QStringLiteral("deparcela"), QStringLiteral("De parcela")),
-                       coluna(QStringLiteral("ateparcela"), QStringLiteral("Até parcela")),
-                       coluna(QStringLiteral("valor"), QStringLiteral("valor"), QStringLiteral("#,##0.00"))});
+    grade->SetColumns({Coluna(QStringLiteral("deparcela"), QStringLiteral("De parcela")),
+                       Coluna(QStringLiteral("ateparcela"), QStringLiteral("Até parcela")),
+                       Coluna(QStringLiteral("valor"), QStringLiteral("valor"), QStringLiteral("#,##0.00"))});
     l->addWidget(grade);
     auto *btAdd = botao(aba, "btAdd", QStringLiteral("Adicionar"));
     auto *btDel = botao(aba, "btDel", QStringLiteral("Remover"));

@@ -158,24 +158,24 @@ void Tfrmdlg_produto::MontarBusca()
     dbg_produto = new TDBGrid(tab0_buscaprodutos);
     dbg_produto->setObjectName(QStringLiteral("dbg_produto"));
     dbg_produto->SetDataSource(dm_consulta_reports ? dm_consulta_reports->ds_pesq_produto_ativo : nullptr);
-    TDBGridColumn sel = coluna(QStringLiteral("sel"), QStringLiteral("(x)"));
+    TDBGridColumn sel = Coluna(QStringLiteral("sel"), QStringLiteral("(x)"));
     sel.CheckBox = true;
-    TDBGridColumn habestoque = coluna(QStringLiteral("habestoque"), QString());
+    TDBGridColumn habestoque = Coluna(QStringLiteral("habestoque"), QString());
     habestoque.Visible = false;
     dbg_produto->SetColumns({
-        sel, coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Sistema")),
-        coluna(QStringLiteral("EAN"), QStringLiteral("Cód.Barras")),
-        coluna(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
-        coluna(QStringLiteral("sigla_unidade"), QStringLiteral("Unid.")),
-        coluna(QStringLiteral("local_deposito"), QStringLiteral("Localização")),
-        coluna(QStringLiteral("saldoestoque"), QStringLiteral("Saldo Estoque"), QStringLiteral("#,##0.000")),
-        coluna(QStringLiteral("estoqueminimo"), QStringLiteral("Estoque Mínimo"), QStringLiteral("#,##0.000")),
-        coluna(QStringLiteral("preco_custo"), QStringLiteral("Custo Unit."), QStringLiteral("#,##0.00")),
-        coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"), QStringLiteral("#,##0.00")),
-        coluna(QStringLiteral("dcgrupo"), QStringLiteral("Grupo")), coluna(QStringLiteral("dcsubgrupo"), QStringLiteral("SubGrupo")),
-        coluna(QStringLiteral("habvenda"), QStringLiteral("Venda")), coluna(QStringLiteral("dccatalogo"), QStringLiteral("Catálogo")),
-        coluna(QStringLiteral("dcclassificacao"), QStringLiteral("Classificação")),
-        coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito"))});
+        sel, Coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Sistema")),
+        Coluna(QStringLiteral("EAN"), QStringLiteral("Cód.Barras")),
+        Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
+        Coluna(QStringLiteral("sigla_unidade"), QStringLiteral("Unid.")),
+        Coluna(QStringLiteral("local_deposito"), QStringLiteral("Localização")),
+        Coluna(QStringLiteral("saldoestoque"), QStringLiteral("Saldo Estoque"), QStringLiteral("#,##0.000")),
+        Coluna(QStringLiteral("estoqueminimo"), QStringLiteral("Estoque Mínimo"), QStringLiteral("#,##0.000")),
+        Coluna(QStringLiteral("preco_custo"), QStringLiteral("Custo Unit."), QStringLiteral("#,##0.00")),
+        Coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"), QStringLiteral("#,##0.00")),
+        Coluna(QStringLiteral("dcgrupo"), QStringLiteral("Grupo")), Coluna(QStringLiteral("dcsubgrupo"), QStringLiteral("SubGrupo")),
+        Coluna(QStringLiteral("habvenda"), QStringLiteral("Venda")), Coluna(QStringLiteral("dccatalogo"), QStringLiteral("Catálogo")),
+        Coluna(QStringLiteral("dcclassificacao"), QStringLiteral("Classificação")),
+        Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito"))});
     // balance: green above the minimum, orange at or below it, red at or below zero
     dbg_produto->Model()->OnCellParams = [this](int row, int column, QColor &fonte, QColor &, QFont &) {
         TDBGridModel *m = dbg_produto->Model();
@@ -260,12 +260,12 @@ void Tfrmdlg_produto::MontarPaginas()
     grid_produto_imposto->SetDataSource(dm_consulta_reports ? dm_consulta_reports->ds_imposto : nullptr);
     grid_produto_imposto->SetReadOnly(true);
     grid_produto_imposto->SetColumns({
-        coluna(QStringLiteral("dcoperacao"), QStringLiteral("Operação")), coluna(QStringLiteral("uf"), QStringLiteral("UF")),
-        coluna(QStringLiteral("descricao"), QStringLiteral("Descrição")), coluna(QStringLiteral("idcfop"), QStringLiteral("CFOP")),
-        coluna(QStringLiteral("ICMS_CST"), QStringLiteral("CST ICMS")), coluna(QStringLiteral("PIS_CST"), QStringLiteral("CST PIS")),
-        coluna(QStringLiteral("COFINS_CST"), QStringLiteral("CST COFINS")), coluna(QStringLiteral("IPI_CST"), QStringLiteral("CST IPI")),
-        coluna(QStringLiteral("ICMS_pICMS"), QStringLiteral("% ICMS")), coluna(QStringLiteral("PIS_pPIS"), QStringLiteral("% PIS")),
-        coluna(QStringLiteral("COFINS_pCOFINS"), QStringLiteral("% COFINS")), coluna(QStringLiteral("IPI_pIPI"), QStringLiteral("% IPI"))});
+        Coluna(QStringLiteral("dcoperacao"), QStringLiteral("Operação")), Coluna(QStringLiteral("uf"), QStringLiteral("UF")),
+        Coluna(QStringLiteral("descricao"), QStringLiteral("Descrição")), Coluna(QStringLiteral("idcfop"), QStringLiteral("CFOP")),
+        Coluna(QStringLiteral("ICMS_CST"), QStringLiteral("CST ICMS")), Coluna(QStringLiteral("PIS_CST"), QStringLiteral("CST PIS")),
+        Coluna(QStringLiteral("COFINS_CST"), QStringLiteral("CST COFINS")), Coluna(QStringLiteral("IPI_CST"), QStringLiteral("CST IPI")),
+        Coluna(QStringLiteral("ICMS_pICMS"), QStringLiteral("% ICMS")), Coluna(QStringLiteral("PIS_pPIS"), QStringLiteral("% PIS")),
+        Coluna(QStringLiteral("COFINS_pCOFINS"), QStringLiteral("% COFINS")), Coluna(QStringLiteral("IPI_pIPI"), QStringLiteral("% IPI"))});
     l1->addWidget(grid_produto_imposto);
     connect(grid_produto_imposto, &QAbstractItemView::doubleClicked, this, TEventGuard::Wrap([this] {
         if (dm_consulta_reports && !dm_consulta_reports->q_imposto->IsEmpty())
@@ -298,14 +298,14 @@ void Tfrmdlg_produto::MontarPaginas()
     dbghistorico->SetDataSource(dm_consulta_reports ? dm_consulta_reports->ds_movimento_produto_hist : nullptr);
     dbghistorico->SetReadOnly(true);
     dbghistorico->SetColumns({
-        coluna(QStringLiteral("dtcadastro"), QStringLiteral("Data Hora")),
-        coluna(QStringLiteral("saldoanterior"), QStringLiteral("Saldo Anterior"), QStringLiteral("#,##0.000")),
-        coluna(QStringLiteral("quantidade"), QStringLiteral("Qtd. Movimento"), QStringLiteral("#,##0.000")),
-        coluna(QStringLiteral("saldoatual"), QStringLiteral("Saldo Final"), QStringLiteral("#,##0.000")),
-        coluna(QStringLiteral("historico"), QStringLiteral("Histórico")),
-        coluna(QStringLiteral("nrodocumento"), QStringLiteral("Nº Doc.")),
-        coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"), QStringLiteral("#,##0.00")),
-        coluna(QStringLiteral("usuariocad"), QStringLiteral("Operador"))});
+        Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Data Hora")),
+        Coluna(QStringLiteral("saldoanterior"), QStringLiteral("Saldo Anterior"), QStringLiteral("#,##0.000")),
+        Coluna(QStringLiteral("quantidade"), QStringLiteral("Qtd. Movimento"), QStringLiteral("#,##0.000")),
+        Coluna(QStringLiteral("saldoatual"), QStringLiteral("Saldo Final"), QStringLiteral("#,##0.000")),
+        Coluna(QStringLiteral("historico"), QStringLiteral("Histórico")),
+        Coluna(QStringLiteral("nrodocumento"), QStringLiteral("Nº Doc.")),
+        Coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"), QStringLiteral("#,##0.00")),
+        Coluna(QStringLiteral("usuariocad"), QStringLiteral("Operador"))});
     l2->addWidget(dbghistorico);
     connect(btPesquisar1, &QPushButton::clicked, this, TEventGuard::Wrap([this] { btPesquisar1Click(); }));
     connect(exp, &QPushButton::clicked, this, TEventGuard::Wrap([this] {
@@ -348,7 +348,7 @@ void Tfrmdlg_produto::MontarPaginas()
     grid_unidades->setObjectName(QStringLiteral("grid_unidades"));
     grid_unidades->SetDataSource(m_ds_unidades);
     grid_unidades->SetReadOnly(true);
-    grid_unidades->SetColumns({coluna(QStringLiteral("expunidade"), QStringLiteral("Unidades equivalentes"))});
+    grid_unidades->SetColumns({Coluna(QStringLiteral("expunidade"), QStringLiteral("Unidades equivalentes"))});
     l3->addWidget(grid_unidades);
     auto *b3 = new QHBoxLayout;
     auto *add = botaoEm(tab3_unidadesprod, b3, "btAdd4", QStringLiteral("Adicionar"));

@@ -17,7 +17,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using cadastroui::coluna;
 
 namespace {
 
@@ -90,8 +89,8 @@ Tfrmperfil_acesso::Tfrmperfil_acesso(QWidget *parent) : TFrmCadastro(dm_cadastro
     Tag = 44;
 
     dbgrid_principal->SetColumns({
-        coluna(QStringLiteral("descricao"), QStringLiteral("Descrição")),
-        coluna(QStringLiteral("ativo"), QStringLiteral("Ativo")),
+        Coluna(QStringLiteral("descricao"), QStringLiteral("Descrição")),
+        Coluna(QStringLiteral("ativo"), QStringLiteral("Ativo")),
     });
 
     auto *l = new QVBoxLayout(tab0_principal);

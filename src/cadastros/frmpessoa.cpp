@@ -88,26 +88,26 @@ Tfrmpessoa::Tfrmpessoa(QWidget *parent) : TFrmCadastro(dm_cadastro->q_pessoa, pa
     if (auto *rotulo = pnl_pesquisa->findChild<QLabel *>())
         rotulo->setText(QStringLiteral("Pesquisar por nome, telefone, cpf, cnpj ou matrícula : "));
     dbgrid_principal->SetColumns({
-        coluna(QStringLiteral("clientefornecedor"), QStringLiteral("Cliente ou Fornecedor")),
-        coluna(QStringLiteral("razaosocial"), QStringLiteral("Nome Completo / Razão")),
-        coluna(QStringLiteral("nomefantasia"), QStringLiteral("Nome Fantasia")),
-        coluna(QStringLiteral("cpfcnpj"), QStringLiteral("Cpf/Cnpj")),
-        coluna(QStringLiteral("telefone1"), QStringLiteral("Telefone(1)")),
-        coluna(QStringLiteral("telefone2"), QStringLiteral("Telefone(2)")),
-        coluna(QStringLiteral("respcontato"), QStringLiteral("Resp. Contato")),
-        coluna(QStringLiteral("codmatricula"), QStringLiteral("Matrícula")),
-        coluna(QStringLiteral("ende1_cep"), QStringLiteral("Cep")),
-        coluna(QStringLiteral("ende1_endereco"), QStringLiteral("Endereço")),
-        coluna(QStringLiteral("ende1_bairro"), QStringLiteral("Bairro")),
-        coluna(QStringLiteral("ende1_complemento"), QStringLiteral("Complemento")),
-        coluna(QStringLiteral("nomemunicipio"), QStringLiteral("Cidade")),
-        coluna(QStringLiteral("uf"), QStringLiteral("UF")),
-        coluna(QStringLiteral("email"), QStringLiteral("E-mail")),
-        coluna(QStringLiteral("saldocredito"), QStringLiteral("Saldo Crédito"), QStringLiteral("#,##0.00")),
-        coluna(QStringLiteral("viunculo"), QStringLiteral("Vínculo Empresa")),
-        coluna(QStringLiteral("dtcadastro"), QStringLiteral("dtcadastro")),
-        coluna(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")),
-        coluna(QStringLiteral("idpessoa"), QStringLiteral("Id")),
+        Coluna(QStringLiteral("clientefornecedor"), QStringLiteral("Cliente ou Fornecedor")),
+        Coluna(QStringLiteral("razaosocial"), QStringLiteral("Nome Completo / Razão")),
+        Coluna(QStringLiteral("nomefantasia"), QStringLiteral("Nome Fantasia")),
+        Coluna(QStringLiteral("cpfcnpj"), QStringLiteral("Cpf/Cnpj")),
+        Coluna(QStringLiteral("telefone1"), QStringLiteral("Telefone(1)")),
+        Coluna(QStringLiteral("telefone2"), QStringLiteral("Telefone(2)")),
+        Coluna(QStringLiteral("respcontato"), QStringLiteral("Resp. Contato")),
+        Coluna(QStringLiteral("codmatricula"), QStringLiteral("Matrícula")),
+        Coluna(QStringLiteral("ende1_cep"), QStringLiteral("Cep")),
+        Coluna(QStringLiteral("ende1_endereco"), QStringLiteral("Endereço")),
+        Coluna(QStringLiteral("ende1_bairro"), QStringLiteral("Bairro")),
+        Coluna(QStringLiteral("ende1_complemento"), QStringLiteral("Complemento")),
+        Coluna(QStringLiteral("nomemunicipio"), QStringLiteral("Cidade")),
+        Coluna(QStringLiteral("uf"), QStringLiteral("UF")),
+        Coluna(QStringLiteral("email"), QStringLiteral("E-mail")),
+        Coluna(QStringLiteral("saldocredito"), QStringLiteral("Saldo Crédito"), QStringLiteral("#,##0.00")),
+        Coluna(QStringLiteral("viunculo"), QStringLiteral("Vínculo Empresa")),
+        Coluna(QStringLiteral("dtcadastro"), QStringLiteral("dtcadastro")),
+        Coluna(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")),
+        Coluna(QStringLiteral("idpessoa"), QStringLiteral("Id")),
     });
     MontarPrincipal();
     MontarComplemento();
@@ -291,12 +291,12 @@ void Tfrmpessoa::MontarListas()
     tab3_contabancaria = aba(pg_detalhe, "tab3_contabancaria", QStringLiteral("Conta bancária"));
     auto *l3 = new QVBoxLayout(tab3_contabancaria);
     grid_conta = grade(tab3_contabancaria, "grid_conta", fonte("ds_pessoa_contabancaria", dm_cadastro->q_pessoa_contabancaria),
-                       {coluna(QStringLiteral("nmbanco"), QStringLiteral("Banco")),
-                        coluna(QStringLiteral("codigoagencia"), QStringLiteral("Agência")),
-                        coluna(QStringLiteral("digitoagencia"), QStringLiteral("Díg.")),
-                        coluna(QStringLiteral("contacorrente"), QStringLiteral("Conta Corrente")),
-                        coluna(QStringLiteral("digitocc"), QStringLiteral("Díg.")),
-                        coluna(QStringLiteral("ativo"), QStringLiteral("ativo"))});
+                       {Coluna(QStringLiteral("nmbanco"), QStringLiteral("Banco")),
+                        Coluna(QStringLiteral("codigoagencia"), QStringLiteral("Agência")),
+                        Coluna(QStringLiteral("digitoagencia"), QStringLiteral("Díg.")),
+                        Coluna(QStringLiteral("contacorrente"), QStringLiteral("Conta Corrente")),
+                        Coluna(QStringLiteral("digitocc"), QStringLiteral("Díg.")),
+                        Coluna(QStringLiteral("ativo"), QStringLiteral("ativo"))});
     l3->addWidget(grid_conta);
     btAdd4 = botao(tab3_contabancaria, "btAdd4", QStringLiteral("Adicionar"));
     btDel4 = botao(tab3_contabancaria, "btDel4", QStringLiteral("Remover"));
@@ -308,12 +308,12 @@ void Tfrmpessoa::MontarListas()
     Tab5_credito = aba(pg_detalhe, "Tab5_credito", QStringLiteral("Conta crédito"));
     auto *l5 = new QVBoxLayout(Tab5_credito);
     grid_credito = grade(Tab5_credito, "grid_credito", fonte("ds_pessoa_contacredito", dm_cadastro->q_pessoa_contacredito),
-                         {coluna(QStringLiteral("dtcadastro"), QStringLiteral("Data")),
-                          coluna(QStringLiteral("valor_ant"), QStringLiteral("Valor Anterior"), QStringLiteral("#,##0.00")),
-                          coluna(QStringLiteral("valor"), QStringLiteral("Valor Operação"), QStringLiteral("#,##0.00")),
-                          coluna(QStringLiteral("valor_atual"), QStringLiteral("Saldo Final"), QStringLiteral("#,##0.00")),
-                          coluna(QStringLiteral("historico"), QStringLiteral("historico")),
-                          coluna(QStringLiteral("nomered"), QStringLiteral("Cadastrado por"))});
+                         {Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Data")),
+                          Coluna(QStringLiteral("valor_ant"), QStringLiteral("Valor Anterior"), QStringLiteral("#,##0.00")),
+                          Coluna(QStringLiteral("valor"), QStringLiteral("Valor Operação"), QStringLiteral("#,##0.00")),
+                          Coluna(QStringLiteral("valor_atual"), QStringLiteral("Saldo Final"), QStringLiteral("#,##0.00")),
+                          Coluna(QStringLiteral("historico"), QStringLiteral("historico")),
+                          Coluna(QStringLiteral("nomered"), QStringLiteral("Cadastrado por"))});
     l5->addWidget(grid_credito);
     btAdd5 = botao(Tab5_credito, "btAdd5", QStringLiteral("Adicionar crédito"));
     btDel5 = botao(Tab5_credito, "btDel5", QStringLiteral("Retirar do saldo"));
@@ -331,11 +331,11 @@ void Tfrmpessoa::MontarListas()
     tab6_histcompra = aba(pg_detalhe, "tab6_histcompra", QStringLiteral("Histórico de compras do cliente"));
     auto *l6 = new QVBoxLayout(tab6_histcompra);
     grid_compras = grade(tab6_histcompra, "grid_compras", dm_consulta_reports ? dm_consulta_reports->ds_cliente_hist_compras : nullptr,
-                         {coluna(QStringLiteral("dtemissao"), QStringLiteral("Data")),
-                          coluna(QStringLiteral("total"), QStringLiteral("Valor"), QStringLiteral("#,##0.00")),
-                          coluna(QStringLiteral("numero"), QStringLiteral("N º Venda")),
-                          coluna(QStringLiteral("nmempresa"), QStringLiteral("Empresa")),
-                          coluna(QStringLiteral("dcsetor"), QStringLiteral("Setor de Vendas"))});
+                         {Coluna(QStringLiteral("dtemissao"), QStringLiteral("Data")),
+                          Coluna(QStringLiteral("total"), QStringLiteral("Valor"), QStringLiteral("#,##0.00")),
+                          Coluna(QStringLiteral("numero"), QStringLiteral("N º Venda")),
+                          Coluna(QStringLiteral("nmempresa"), QStringLiteral("Empresa")),
+                          Coluna(QStringLiteral("dcsetor"), QStringLiteral("Setor de Vendas"))});
     l6->addWidget(grid_compras);
     lbltotalcompras = new QLabel(QStringLiteral("0,00"), tab6_histcompra);
     lbltotalcompras->setObjectName(QStringLiteral("lbltotalcompras"));

@@ -108,27 +108,27 @@ Tfrmproduto::Tfrmproduto(Tdm_produto *dmProduto, QWidget *parent)
     if (auto *rotulo = pnl_pesquisa->findChild<QLabel *>())
         rotulo->setText(QStringLiteral("Pesquisar Nome, Cód.Sistema, Cód.Barras: "));
     dbgrid_principal->SetColumns({
-        coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Sistema")),
-        coluna(QStringLiteral("codbarras"), QStringLiteral("Cód. de Barras")),
-        coluna(QStringLiteral("descricao"), QStringLiteral("Nome")),
-        coluna(QStringLiteral("descricao_curta"), QStringLiteral("Nome Reduzido")),
-        coluna(QStringLiteral("sigla_unidade"), QStringLiteral("Unid.")),
-        coluna(QStringLiteral("dccatalogo"), QStringLiteral("Catálogo de Vendas")),
-        coluna(QStringLiteral("dcgrupo"), QStringLiteral("Grupo")),
-        coluna(QStringLiteral("dcsubgrupo"), QStringLiteral("SubGrupo")),
-        coluna(QStringLiteral("habvenda"), QStringLiteral("Venda")),
-        coluna(QStringLiteral("preco_custo"), QStringLiteral("Custo Unit."), QStringLiteral("#,##0.00")),
-        coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"), QStringLiteral("#,##0.00")),
-        coluna(QStringLiteral("dcmarca"), QStringLiteral("Marca")),
-        coluna(QStringLiteral("dcfabricante"), QStringLiteral("Fabricante")),
-        coluna(QStringLiteral("codbalanca"), QStringLiteral("Cód. Balança")),
-        coluna(QStringLiteral("validade_dias"), QStringLiteral("Dias Validade")),
-        coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt.Cadastro")),
-        coluna(QStringLiteral("ncm"), QStringLiteral("NCM")),
-        coluna(QStringLiteral("cest"), QStringLiteral("Cest")),
-        coluna(QStringLiteral("EAN"), QStringLiteral("Cód. EAN")),
-        coluna(QStringLiteral("NMEMPRESA"), QStringLiteral("Empresa")),
-        coluna(QStringLiteral("ativo"), QStringLiteral("Ativo")),
+        Coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Sistema")),
+        Coluna(QStringLiteral("codbarras"), QStringLiteral("Cód. de Barras")),
+        Coluna(QStringLiteral("descricao"), QStringLiteral("Nome")),
+        Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Nome Reduzido")),
+        Coluna(QStringLiteral("sigla_unidade"), QStringLiteral("Unid.")),
+        Coluna(QStringLiteral("dccatalogo"), QStringLiteral("Catálogo de Vendas")),
+        Coluna(QStringLiteral("dcgrupo"), QStringLiteral("Grupo")),
+        Coluna(QStringLiteral("dcsubgrupo"), QStringLiteral("SubGrupo")),
+        Coluna(QStringLiteral("habvenda"), QStringLiteral("Venda")),
+        Coluna(QStringLiteral("preco_custo"), QStringLiteral("Custo Unit."), QStringLiteral("#,##0.00")),
+        Coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"), QStringLiteral("#,##0.00")),
+        Coluna(QStringLiteral("dcmarca"), QStringLiteral("Marca")),
+        Coluna(QStringLiteral("dcfabricante"), QStringLiteral("Fabricante")),
+        Coluna(QStringLiteral("codbalanca"), QStringLiteral("Cód. Balança")),
+        Coluna(QStringLiteral("validade_dias"), QStringLiteral("Dias Validade")),
+        Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt.Cadastro")),
+        Coluna(QStringLiteral("ncm"), QStringLiteral("NCM")),
+        Coluna(QStringLiteral("cest"), QStringLiteral("Cest")),
+        Coluna(QStringLiteral("EAN"), QStringLiteral("Cód. EAN")),
+        Coluna(QStringLiteral("NMEMPRESA"), QStringLiteral("Empresa")),
+        Coluna(QStringLiteral("ativo"), QStringLiteral("Ativo")),
     });
     MontarPrincipal();
     MontarComplemento();
@@ -301,20 +301,20 @@ void Tfrmproduto::MontarCombinacoes()
     auto *l = new QVBoxLayout(tab2_combinacao);
     auto *dsg = fonte(this, "ds_produto_combo_grupo", dm->q_produto_combo_grupo);
     grid_combo_grupo = grade(tab2_combinacao, "grid_combo_grupo", dsg,
-                             {coluna(QStringLiteral("descricao"), QStringLiteral("Categoria")),
-                              editavel(coluna(QStringLiteral("qtd_escolha"), QStringLiteral("Máx. Escolha")))}, false);
+                             {Coluna(QStringLiteral("descricao"), QStringLiteral("Categoria")),
+                              editavel(Coluna(QStringLiteral("qtd_escolha"), QStringLiteral("Máx. Escolha")))}, false);
     l->addWidget(grid_combo_grupo);
     btAdd1 = botao(tab2_combinacao, "btAdd1", QStringLiteral("Adicionar"));
     btDel1 = botao(tab2_combinacao, "btDel1", QStringLiteral("Remover"));
     l->addWidget(botoes({btAdd1, btDel1}));
     auto *dsi = fonte(this, "ds_produto_combo_grupo_item", dm->q_produto_combo_grupo_item);
     grid_combo_item = grade(tab2_combinacao, "grid_combo_item", dsi,
-                            {coluna(QStringLiteral("descricao_curta"), QStringLiteral("Ítem")),
-                             editavel(coluna(QStringLiteral("quantidade"), QStringLiteral("Quantidade"))),
-                             editavel(coluna(QStringLiteral("opcaopreco"), QStringLiteral("Opção Preço"))),
-                             coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Origem"), QStringLiteral("#,##0.00")),
-                             editavel(coluna(QStringLiteral("preco_opcional"), QStringLiteral("Preço Especificado"), QStringLiteral("#,##0.00"))),
-                             editavel(coluna(QStringLiteral("legenda_qtd"), QStringLiteral("Opcional - Legenda p/ Quantidade")))},
+                            {Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Ítem")),
+                             editavel(Coluna(QStringLiteral("quantidade"), QStringLiteral("Quantidade"))),
+                             editavel(Coluna(QStringLiteral("opcaopreco"), QStringLiteral("Opção Preço"))),
+                             Coluna(QStringLiteral("preco_venda"), QStringLiteral("Preço Origem"), QStringLiteral("#,##0.00")),
+                             editavel(Coluna(QStringLiteral("preco_opcional"), QStringLiteral("Preço Especificado"), QStringLiteral("#,##0.00"))),
+                             editavel(Coluna(QStringLiteral("legenda_qtd"), QStringLiteral("Opcional - Legenda p/ Quantidade")))},
                             false);
     l->addWidget(grid_combo_item);
     // Pop-up of the items: "Editar" puts the current item in edit in the grid.
@@ -404,8 +404,8 @@ void Tfrmproduto::MontarPrecos()
     auto *le = new QVBoxLayout(gb2_preco);
     auto *dse = fonte(this, "ds_produto_unid_conversao", dm->q_produto_unid_conversao);
     grid_embalagem = grade(gb2_preco, "grid_embalagem", dse,
-                           {coluna(QStringLiteral("embalagem"), QStringLiteral("Embalagem")),
-                            coluna(QStringLiteral("qtd_unidade_controle"), QStringLiteral("Qtd. Equivalente"), QStringLiteral("#,##0.000"))});
+                           {Coluna(QStringLiteral("embalagem"), QStringLiteral("Embalagem")),
+                            Coluna(QStringLiteral("qtd_unidade_controle"), QStringLiteral("Qtd. Equivalente"), QStringLiteral("#,##0.000"))});
     le->addWidget(grid_embalagem);
     btAdd4 = botao(gb2_preco, "btAdd4", QStringLiteral("Adicionar"));
     btDel4 = botao(gb2_preco, "btDel4", QStringLiteral("Remover"));
@@ -445,18 +445,18 @@ void Tfrmproduto::MontarImpostos()
     l->addLayout(f);
     auto *dsi = fonte(this, "ds_produto_imposto", dm->q_produto_imposto);
     grid_imposto = grade(tab4_impostos, "grid_imposto", dsi,
-                         {coluna(QStringLiteral("uf"), QStringLiteral("UF")),
-                          coluna(QStringLiteral("dcoperacao"), QStringLiteral("Operação")),
-                          coluna(QStringLiteral("descricao"), QStringLiteral("Descrição")),
-                          coluna(QStringLiteral("idcfop"), QStringLiteral("CFOP")),
-                          coluna(QStringLiteral("ICMS_CST"), QStringLiteral("CST ICMS")),
-                          coluna(QStringLiteral("PIS_CST"), QStringLiteral("CST PIS")),
-                          coluna(QStringLiteral("COFINS_CST"), QStringLiteral("CST COFINS")),
-                          coluna(QStringLiteral("IPI_CST"), QStringLiteral("CST IPI")),
-                          coluna(QStringLiteral("ICMS_pICMS"), QStringLiteral("% ICMS"), QStringLiteral("#,##0.00")),
-                          coluna(QStringLiteral("PIS_pPIS"), QStringLiteral("% PIS"), QStringLiteral("#,##0.00")),
-                          coluna(QStringLiteral("COFINS_pCOFINS"), QStringLiteral("% COFINS"), QStringLiteral("#,##0.00")),
-                          coluna(QStringLiteral("IPI_pIPI"), QStringLiteral("% IPI"), QStringLiteral("#,##0.00"))});
+                         {Coluna(QStringLiteral("uf"), QStringLiteral("UF")),
+                          Coluna(QStringLiteral("dcoperacao"), QStringLiteral("Operação")),
+                          Coluna(QStringLiteral("descricao"), QStringLiteral("Descrição")),
+                          Coluna(QStringLiteral("idcfop"), QStringLiteral("CFOP")),
+                          Coluna(QStringLiteral("ICMS_CST"), QStringLiteral("CST ICMS")),
+                          Coluna(QStringLiteral("PIS_CST"), QStringLiteral("CST PIS")),
+                          Coluna(QStringLiteral("COFINS_CST"), QStringLiteral("CST COFINS")),
+                          Coluna(QStringLiteral("IPI_CST"), QStringLiteral("CST IPI")),
+                          Coluna(QStringLiteral("ICMS_pICMS"), QStringLiteral("% ICMS"), QStringLiteral("#,##0.00")),
+                          Coluna(QStringLiteral("PIS_pPIS"), QStringLiteral("% PIS"), QStringLiteral("#,##0.00")),
+                          Coluna(QStringLiteral("COFINS_pCOFINS"), QStringLiteral("% COFINS"), QStringLiteral("#,##0.00")),
+                          Coluna(QStringLiteral("IPI_pIPI"), QStringLiteral("% IPI"), QStringLiteral("#,##0.00"))});
     l->addWidget(grid_imposto);
     btAdd3 = botao(tab4_impostos, "btAdd3", QStringLiteral("Adicionar"));
     btDel3 = botao(tab4_impostos, "btDel3", QStringLiteral("Remover"));
@@ -475,9 +475,9 @@ void Tfrmproduto::MontarEstoque()
     auto *l2 = new QVBoxLayout(gb2_estoque);
     auto *dsd = fonte(this, "ds_produto_deposito", dm->q_produto_deposito);
     grid_deposito = grade(gb2_estoque, "grid_deposito", dsd,
-                          {coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")),
-                           coluna(QStringLiteral("local_deposito"), QStringLiteral("Localização")),
-                           coluna(QStringLiteral("saldoatual"), QStringLiteral("Saldo"), QStringLiteral("#,##0.000"))});
+                          {Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")),
+                           Coluna(QStringLiteral("local_deposito"), QStringLiteral("Localização")),
+                           Coluna(QStringLiteral("saldoatual"), QStringLiteral("Saldo"), QStringLiteral("#,##0.000"))});
     l2->addWidget(grid_deposito);
     btajusteestoque = botao(gb2_estoque, "btajusteestoque", QStringLiteral("Ajustar..."));
     bthistestoque = botao(gb2_estoque, "bthistestoque", QStringLiteral("Histórico"));
@@ -510,12 +510,12 @@ void Tfrmproduto::MontarFornecedor()
     auto *l = new QVBoxLayout(tab7_fornecedor);
     auto *dsf = fonte(this, "ds_produto_fornecedor", dm->q_produto_fornecedor);
     grid_fornecedor = grade(tab7_fornecedor, "grid_fornecedor", dsf,
-                            {coluna(QStringLiteral("nomefantasia"), QStringLiteral("Nome")),
-                             editavel(coluna(QStringLiteral("codfornecedor"), QStringLiteral("Cód. Produto"))),
-                             coluna(QStringLiteral("dtemissao"), QStringLiteral("Última Compra")),
-                             coluna(QStringLiteral("qitem"), QStringLiteral("Entrada")),
-                             editavel(coluna(QStringLiteral("observacao"), QStringLiteral("Observação"))),
-                             editavel(coluna(QStringLiteral("ordem_preferencia"), QStringLiteral("Ordem de Preferência")))},
+                            {Coluna(QStringLiteral("nomefantasia"), QStringLiteral("Nome")),
+                             editavel(Coluna(QStringLiteral("codfornecedor"), QStringLiteral("Cód. Produto"))),
+                             Coluna(QStringLiteral("dtemissao"), QStringLiteral("Última Compra")),
+                             Coluna(QStringLiteral("qitem"), QStringLiteral("Entrada")),
+                             editavel(Coluna(QStringLiteral("observacao"), QStringLiteral("Observação"))),
+                             editavel(Coluna(QStringLiteral("ordem_preferencia"), QStringLiteral("Ordem de Preferência")))},
                             false);
     l->addWidget(grid_fornecedor);
     btAdd6 = botao(tab7_fornecedor, "btAdd6", QStringLiteral("Adicionar"));

@@ -44,14 +44,14 @@ TfrmUsuario::TfrmUsuario(QWidget *parent) : TFrmCadastro(dm_cadastro->q_usuario,
     if (auto *rotulo = pnl_pesquisa->findChild<QLabel *>())
         rotulo->setText(QStringLiteral("Pesquisar Login ou Nome: "));
     dbgrid_principal->SetColumns({
-        coluna(QStringLiteral("login"), QStringLiteral("Login")),
-        coluna(QStringLiteral("nome"), QStringLiteral("Nome")),
-        coluna(QStringLiteral("funcao"), QStringLiteral("Função")),
-        coluna(QStringLiteral("ativo"), QStringLiteral("Ativo")),
-        coluna(QStringLiteral("dtvalidade"), QStringLiteral("Dt. Validade")),
-        coluna(QStringLiteral("cpfcnpj"), QStringLiteral("Cpf/Cnpj")),
-        coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
-        coluna(QStringLiteral("observacao"), QStringLiteral("Observação")),
+        Coluna(QStringLiteral("login"), QStringLiteral("Login")),
+        Coluna(QStringLiteral("nome"), QStringLiteral("Nome")),
+        Coluna(QStringLiteral("funcao"), QStringLiteral("Função")),
+        Coluna(QStringLiteral("ativo"), QStringLiteral("Ativo")),
+        Coluna(QStringLiteral("dtvalidade"), QStringLiteral("Dt. Validade")),
+        Coluna(QStringLiteral("cpfcnpj"), QStringLiteral("Cpf/Cnpj")),
+        Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
+        Coluna(QStringLiteral("observacao"), QStringLiteral("Observação")),
     });
 
     TDataSource *lf = dm_consulta_reports ? dm_consulta_reports->ds_funcao_usuario : nullptr;

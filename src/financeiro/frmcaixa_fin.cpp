@@ -31,7 +31,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using cadastroui::coluna;
 using cadastroui::comBotao;
 using cadastroui::ligado;
 using cadastroui::lista;
@@ -77,33 +76,30 @@ void Tfrmcaixa_fin::CriarLista()
     btfiltrahoje = acoes.Botao("btfiltrahoje", QStringLiteral("Hoje"));
 
     auto marca = [](const char *campo, const char *titulo) {
-        TDBGridColumn c = coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo));
+        TDBGridColumn c = Coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo));
         c.CheckBox = true;
         return c;
     };
-    auto c = [](const char *campo, const char *titulo, const char *formato = "") {
-        return coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), QString::fromLatin1(formato));
-    };
-    dbgrid_principal->SetColumns({c("dtbaixa", "Dt. Baixa", "dd/MM/yyyy"),
-                                  c("dccontacaixa", "Conta Caixa"),
-                                  c("dcformapagto", "Moeda"),
-                                  c("numerodoc", "Nº Doc."),
-                                  c("valor", "Valor", "#,##0.00"),
+    dbgrid_principal->SetColumns({Coluna("dtbaixa", "Dt. Baixa", "dd/MM/yyyy"),
+                                  Coluna("dccontacaixa", "Conta Caixa"),
+                                  Coluna("dcformapagto", "Moeda"),
+                                  Coluna("numerodoc", "Nº Doc."),
+                                  Coluna("valor", "Valor", "#,##0.00"),
                                   marca("compensado", "Campensado"),
                                   marca("estornado", "Estornado"),
-                                  c("historico", "Histórico"),
-                                  c("dtcadastro", "Dt.Criação"),
-                                  c("usuariocad", "Criado por:"),
-                                  c("dcoperacao", "Operação"),
-                                  c("cartaonsu", "NºNSU"),
-                                  c("CARTAOAUTORIZACAO", "Cód.Autorização"),
-                                  c("dcoperadora", "Operadora"),
-                                  c("dcbandeira", "Bandeira"),
-                                  c("taxaadm", "Tx.Cartão", "#,##0.00"),
-                                  c("cheque_numero", "NºCheque"),
-                                  c("usuariocomp", "Compensado por:"),
-                                  c("usuarioestorno", "Estornado por:"),
-                                  c("idfin_caixa", "ID")});
+                                  Coluna("historico", "Histórico"),
+                                  Coluna("dtcadastro", "Dt.Criação"),
+                                  Coluna("usuariocad", "Criado por:"),
+                                  Coluna("dcoperacao", "Operação"),
+                                  Coluna("cartaonsu", "NºNSU"),
+                                  Coluna("CARTAOAUTORIZACAO", "Cód.Autorização"),
+                                  Coluna("dcoperadora", "Operadora"),
+                                  Coluna("dcbandeira", "Bandeira"),
+                                  Coluna("taxaadm", "Tx.Cartão", "#,##0.00"),
+                                  Coluna("cheque_numero", "NºCheque"),
+                                  Coluna("usuariocomp", "Compensado por:"),
+                                  Coluna("usuarioestorno", "Estornado por:"),
+                                  Coluna("idfin_caixa", "ID")});
     dbgrid_principal->SetReadOnly(true);
     dbgrid_principal->Model()->OnCellParams = [this](int row, int column, QColor &fg, QColor &, QFont &) {
         TDBGridModel *m = dbgrid_principal->Model();

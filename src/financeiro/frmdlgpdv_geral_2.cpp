@@ -36,7 +36,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using cadastroui::coluna;
 using fincomum::Fonte;
 
 namespace {
@@ -191,7 +190,7 @@ void Tfrmdlgpdv_geral_2::CriarGerencial()
 
     const QString dinheiro = QStringLiteral("#,##0.00");
     auto c = [&](const char *campo, const char *titulo, bool money = false) {
-        return coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), money ? dinheiro : QString());
+        return Coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), money ? dinheiro : QString());
     };
     grp2_terminais = new QGroupBox(QStringLiteral("Terminais de Caixa em Andamento:"), t);
     grp2_terminais->setObjectName(QStringLiteral("grp2_terminais"));

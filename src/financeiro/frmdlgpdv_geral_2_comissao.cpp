@@ -32,7 +32,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using cadastroui::coluna;
 
 namespace {
 
@@ -141,7 +140,7 @@ void Tfrmdlgpdv_geral_2::CriarComissao()
     pg_comissao->setObjectName(QStringLiteral("pg_comissao"));
     const QString dinheiro = QStringLiteral("#,##0.00");
     auto col = [&](const char *campo, const char *titulo, const QString &formato = QString()) {
-        return coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), formato);
+        return Coluna(QString::fromLatin1(campo), QString::fromUtf8(titulo), formato);
     };
     TDBGridColumn sel = col("sel", " ");
     sel.CheckBox = true;

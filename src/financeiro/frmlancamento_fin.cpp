@@ -33,19 +33,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato = "")
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.DisplayFormat = QString::fromLatin1(formato);
-    return c;
-}
-
-} // namespace
-
 using cadastroui::comBotao;
 using cadastroui::ligado;
 using fincomum::Ligar;

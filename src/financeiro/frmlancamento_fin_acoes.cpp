@@ -46,15 +46,6 @@ QString CortarBytes(const QString &texto, int bytes)
     return out;
 }
 
-TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato = "")
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.DisplayFormat = QString::fromLatin1(formato);
-    return c;
-}
-
 QVariant ChaveOuNulo(const TDBLookupComboBox *c) { return c->KeyValue().isNull() ? QVariant() : c->KeyValue(); }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "movimentos/removeritem.h"
 #include "pdv/dialogs/frmdlgpesquisaproduto.h"
 #include "pdv/dm_pdv.h"
-#include "movimentos/colunagrade.h"
+#include "platform/dbgridcolumn.h"
 #include "platform/datasource.h"
 #include "platform/dbcheckbox.h"
 #include "platform/dbdateedit.h"
@@ -152,25 +152,25 @@ Tfrmmovimento_pre::Tfrmmovimento_pre(QWidget *parent)
         Lista(cmb_transportador_pesq, l->ds_transportador, "idatendente", "nmatendente", QStringLiteral("<Todos>"));
         Lista(cmb_atendente_pesq, l->ds_atendente, "idatendente", "nmatendente", QStringLiteral("<Todos>"));
     }
-    dbgrid_principal->SetColumns({ColunaGrade(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
-                                  ColunaGrade(QStringLiteral("dcsetor"), QStringLiteral("Setor de Vendas")),
-                                  ColunaGrade(QStringLiteral("nrodocserie"), QStringLiteral("Nº Pedido")),
-                                  ColunaGrade(QStringLiteral("nmatendente"), QStringLiteral("Atendente / Vendedor")),
-                                  ColunaGrade(QStringLiteral("nomefornecedor"), QStringLiteral("Cliente")),
-                                  ColunaGrade(QStringLiteral("dcstatus"), QStringLiteral("Status Pedido")),
-                                  ColunaGrade(QStringLiteral("subtotal"), QStringLiteral("Subtotal"), QStringLiteral("#,##0.00")),
-                                  ColunaGrade(QStringLiteral("desconto"), QStringLiteral("Desconto"), QStringLiteral("#,##0.00")),
-                                  ColunaGrade(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")),
-                                  ColunaGrade(QStringLiteral("dtvalidade"), QStringLiteral("Dt. Validade")),
-                                  ColunaGrade(QStringLiteral("statusentrega"), QStringLiteral("Status Entrega/Transpote")),
-                                  ColunaGrade(QStringLiteral("nmtransportador"), QStringLiteral("Entregador")),
-                                  ColunaGrade(QStringLiteral("dtpagto"), QStringLiteral("Data Pagamento")),
-                                  ColunaGrade(QStringLiteral("historico"), QStringLiteral("Histórico")),
-                                  ColunaGrade(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")),
-                                  ColunaGrade(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")),
-                                  ColunaGrade(QStringLiteral("dtaprovacao"), QStringLiteral("Dt. Aprovação")),
-                                  ColunaGrade(QStringLiteral("usuarioaut"), QStringLiteral("Autorizado por")),
-                                  ColunaGrade(QStringLiteral("idmovimento"), QStringLiteral("Id"))});
+    dbgrid_principal->SetColumns({Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
+                                  Coluna(QStringLiteral("dcsetor"), QStringLiteral("Setor de Vendas")),
+                                  Coluna(QStringLiteral("nrodocserie"), QStringLiteral("Nº Pedido")),
+                                  Coluna(QStringLiteral("nmatendente"), QStringLiteral("Atendente / Vendedor")),
+                                  Coluna(QStringLiteral("nomefornecedor"), QStringLiteral("Cliente")),
+                                  Coluna(QStringLiteral("dcstatus"), QStringLiteral("Status Pedido")),
+                                  Coluna(QStringLiteral("subtotal"), QStringLiteral("Subtotal"), QStringLiteral("#,##0.00")),
+                                  Coluna(QStringLiteral("desconto"), QStringLiteral("Desconto"), QStringLiteral("#,##0.00")),
+                                  Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")),
+                                  Coluna(QStringLiteral("dtvalidade"), QStringLiteral("Dt. Validade")),
+                                  Coluna(QStringLiteral("statusentrega"), QStringLiteral("Status Entrega/Transpote")),
+                                  Coluna(QStringLiteral("nmtransportador"), QStringLiteral("Entregador")),
+                                  Coluna(QStringLiteral("dtpagto"), QStringLiteral("Data Pagamento")),
+                                  Coluna(QStringLiteral("historico"), QStringLiteral("Histórico")),
+                                  Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")),
+                                  Coluna(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")),
+                                  Coluna(QStringLiteral("dtaprovacao"), QStringLiteral("Dt. Aprovação")),
+                                  Coluna(QStringLiteral("usuarioaut"), QStringLiteral("Autorizado por")),
+                                  Coluna(QStringLiteral("idmovimento"), QStringLiteral("Id"))});
     dbgrid_principal->Model()->OnCellParams = [this](int row, int col, QColor &fg, QColor &, QFont &) {
         const TField *f = dbgrid_principal->Model()->ColumnField(col);
         if (!f)
@@ -246,15 +246,15 @@ Tfrmmovimento_pre::Tfrmmovimento_pre(QWidget *parent)
     dbg_produto->setObjectName(QStringLiteral("dbg_produto"));
     dbg_produto->SetReadOnly(true);
     dbg_produto->SetDataSource(m_dm->ds_movimento_produto);
-    dbg_produto->SetColumns({ColunaMarca(QStringLiteral("[x]")), ColunaGrade(QStringLiteral("item"), QStringLiteral("Ítem")),
-                             ColunaGrade(QStringLiteral("idproduto"), QStringLiteral("Id. Produto")),
-                             ColunaGrade(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
-                             ColunaGrade(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid.")),
-                             ColunaGrade(QStringLiteral("qtde"), QStringLiteral("Quantidade"), QStringLiteral("#,###0.000")),
-                             ColunaGrade(QStringLiteral("preco"), QStringLiteral("Preço Unit."), QStringLiteral("#,##0.00")),
-                             ColunaGrade(QStringLiteral("subtotal"), QStringLiteral("SubTotal"), QStringLiteral("#,##0.00")),
-                             ColunaGrade(QStringLiteral("desconto"), QStringLiteral("Desc. Unit."), QStringLiteral("#,##0.00")),
-                             ColunaGrade(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00"))});
+    dbg_produto->SetColumns({ColunaMarca(QStringLiteral("[x]")), Coluna(QStringLiteral("item"), QStringLiteral("Ítem")),
+                             Coluna(QStringLiteral("idproduto"), QStringLiteral("Id. Produto")),
+                             Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
+                             Coluna(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid.")),
+                             Coluna(QStringLiteral("qtde"), QStringLiteral("Quantidade"), QStringLiteral("#,###0.000")),
+                             Coluna(QStringLiteral("preco"), QStringLiteral("Preço Unit."), QStringLiteral("#,##0.00")),
+                             Coluna(QStringLiteral("subtotal"), QStringLiteral("SubTotal"), QStringLiteral("#,##0.00")),
+                             Coluna(QStringLiteral("desconto"), QStringLiteral("Desc. Unit."), QStringLiteral("#,##0.00")),
+                             Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00"))});
     lm->addWidget(dbg_produto, 1);
     auto *cond = new QWidget;
     cond->setObjectName(QStringLiteral("tab3_condicaopagto"));

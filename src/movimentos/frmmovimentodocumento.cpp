@@ -17,7 +17,7 @@
 #include "pdv/dialogs/paginafiltrodiversos.h"
 #include "pdv/dm_pdv.h"
 #include "platform/connection.h"
-#include "movimentos/colunagrade.h"
+#include "platform/dbgridcolumn.h"
 #include "platform/datasource.h"
 #include "platform/dbcheckbox.h"
 #include "platform/dbcurrencyedit.h"
@@ -128,28 +128,28 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
         btExcluir->hide();
     }
     const QString pessoa = tipo == T::Devolucao || documento == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
-    QVector<TDBGridColumn> colunas{ColunaGrade(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
-                                   ColunaGrade(QStringLiteral("dtemissao"), QStringLiteral("Dt. Emissão")),
-                                   ColunaGrade(QStringLiteral("nrodocserie"), QStringLiteral("Nº Doc./Série"))};
+    QVector<TDBGridColumn> colunas{Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
+                                   Coluna(QStringLiteral("dtemissao"), QStringLiteral("Dt. Emissão")),
+                                   Coluna(QStringLiteral("nrodocserie"), QStringLiteral("Nº Doc./Série"))};
     if (tipo != T::Inventario && tipo != T::Transferencia)
-        colunas.append(ColunaGrade(QStringLiteral("nomefornecedor"), pessoa));
+        colunas.append(Coluna(QStringLiteral("nomefornecedor"), pessoa));
     if (tipo == T::Transferencia) {
-        colunas.append(ColunaGrade(QStringLiteral("dcdeposito"), QStringLiteral("Depósito Origem")));
-        colunas.append(ColunaGrade(QStringLiteral("nmempresadest"), QStringLiteral("Empresa Destino")));
-        colunas.append(ColunaGrade(QStringLiteral("dcdepositodest"), QStringLiteral("Depóstio Destino")));
+        colunas.append(Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito Origem")));
+        colunas.append(Coluna(QStringLiteral("nmempresadest"), QStringLiteral("Empresa Destino")));
+        colunas.append(Coluna(QStringLiteral("dcdepositodest"), QStringLiteral("Depóstio Destino")));
     }
-    colunas.append(ColunaGrade(QStringLiteral("historico"), QStringLiteral("Histórico")));
-    colunas.append(ColunaGrade(QStringLiteral("dcstatus"), QStringLiteral("Status")));
-    colunas.append(ColunaGrade(QStringLiteral("subtotal"), QStringLiteral("Subtotal"), QStringLiteral("#,##0.00")));
-    colunas.append(ColunaGrade(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")));
+    colunas.append(Coluna(QStringLiteral("historico"), QStringLiteral("Histórico")));
+    colunas.append(Coluna(QStringLiteral("dcstatus"), QStringLiteral("Status")));
+    colunas.append(Coluna(QStringLiteral("subtotal"), QStringLiteral("Subtotal"), QStringLiteral("#,##0.00")));
+    colunas.append(Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")));
     if (tipo != T::Transferencia)
-        colunas.append(ColunaGrade(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")));
-    colunas.append(ColunaGrade(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")));
-    colunas.append(ColunaGrade(QStringLiteral("dtaprovacao"), tipo == T::NotaFiscal ? QStringLiteral("Dt. Aprovação") : QStringLiteral("Dt. Encerramento")));
-    colunas.append(ColunaGrade(QStringLiteral("usuarioaut"), tipo == T::NotaFiscal ? QStringLiteral("Autorizado por") : QStringLiteral("Encerrado por")));
-    colunas.append(ColunaGrade(QStringLiteral("dtcancelamento"), QStringLiteral("Dt. Cancelado")));
-    colunas.append(ColunaGrade(QStringLiteral("usuariocancelou"), QStringLiteral("Cancelado por")));
-    colunas.append(ColunaGrade(QStringLiteral("idmovimento"), QStringLiteral("Id")));
+        colunas.append(Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")));
+    colunas.append(Coluna(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")));
+    colunas.append(Coluna(QStringLiteral("dtaprovacao"), tipo == T::NotaFiscal ? QStringLiteral("Dt. Aprovação") : QStringLiteral("Dt. Encerramento")));
+    colunas.append(Coluna(QStringLiteral("usuarioaut"), tipo == T::NotaFiscal ? QStringLiteral("Autorizado por") : QStringLiteral("Encerrado por")));
+    colunas.append(Coluna(QStringLiteral("dtcancelamento"), QStringLiteral("Dt. Cancelado")));
+    colunas.append(Coluna(QStringLiteral("usuariocancelou"), QStringLiteral("Cancelado por")));
+    colunas.append(Coluna(QStringLiteral("idmovimento"), QStringLiteral("Id")));
     if (tipo == T::Inventario)
         colunas[2].FieldName = QStringLiteral("nrodocumento");
     dbgrid_principal->SetColumns(colunas);
@@ -305,26 +305,26 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     QVector<TDBGridColumn> itens;
     if (tipo != T::Devolucao)
         itens << ColunaMarca(tipo == T::Inventario ? QStringLiteral("(x)") : QStringLiteral("[x]"));
-    itens << QVector<TDBGridColumn>{ColunaGrade(QStringLiteral("item"), QStringLiteral("Ítem")),
-                                 ColunaGrade(QStringLiteral("idproduto"), QStringLiteral("Cód. Prod.")),
-                                 ColunaGrade(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
-                                 ColunaGrade(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid."))};
+    itens << QVector<TDBGridColumn>{Coluna(QStringLiteral("item"), QStringLiteral("Ítem")),
+                                 Coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Prod.")),
+                                 Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
+                                 Coluna(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid."))};
     if (tipo == T::Inventario) {
-        itens << ColunaGrade(QStringLiteral("local_deposito"), QStringLiteral("Local no Depósito"))
-              << ColunaGrade(QStringLiteral("qtde_inventario"), QStringLiteral("Informe a Contagem"), QStringLiteral("#,###0.000"))
-              << ColunaGrade(QStringLiteral("saldoestoque_mov"), QStringLiteral("Qtde Atual Estoque"), QStringLiteral("#,###0.000"))
-              << ColunaGrade(QStringLiteral("calcdiferenca"), QStringLiteral("Diferença"), QStringLiteral("#,###0.000"));
+        itens << Coluna(QStringLiteral("local_deposito"), QStringLiteral("Local no Depósito"))
+              << Coluna(QStringLiteral("qtde_inventario"), QStringLiteral("Informe a Contagem"), QStringLiteral("#,###0.000"))
+              << Coluna(QStringLiteral("saldoestoque_mov"), QStringLiteral("Qtde Atual Estoque"), QStringLiteral("#,###0.000"))
+              << Coluna(QStringLiteral("calcdiferenca"), QStringLiteral("Diferença"), QStringLiteral("#,###0.000"));
     } else {
         if (tipo == T::Devolucao)
-            itens << ColunaGrade(QStringLiteral("qtdeant"), QStringLiteral("Quantidade  Disponível"), QStringLiteral("#,##0.00"));
-        itens << ColunaGrade(QStringLiteral("qtde"), tipo == T::Devolucao ? QStringLiteral("Quantidade  a Devolver") : QStringLiteral("Quantidade"),
+            itens << Coluna(QStringLiteral("qtdeant"), QStringLiteral("Quantidade  Disponível"), QStringLiteral("#,##0.00"));
+        itens << Coluna(QStringLiteral("qtde"), tipo == T::Devolucao ? QStringLiteral("Quantidade  a Devolver") : QStringLiteral("Quantidade"),
                              QStringLiteral("#,###0.000"));
         if (tipo != T::Transferencia)
-            itens << ColunaGrade(QStringLiteral("preco"), QStringLiteral("Preço Unit."), QStringLiteral("#,##0.00"))
-                  << ColunaGrade(QStringLiteral("desconto"), QStringLiteral("Desc."), QStringLiteral("#,##0.00"))
-                  << ColunaGrade(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00"));
+            itens << Coluna(QStringLiteral("preco"), QStringLiteral("Preço Unit."), QStringLiteral("#,##0.00"))
+                  << Coluna(QStringLiteral("desconto"), QStringLiteral("Desc."), QStringLiteral("#,##0.00"))
+                  << Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00"));
         if (tipo == T::Devolucao)
-            itens << ColunaGrade(QStringLiteral("qtde_itdevol"), QStringLiteral("Parcial Devolv."), QStringLiteral("#,###0.000"));
+            itens << Coluna(QStringLiteral("qtde_itdevol"), QStringLiteral("Parcial Devolv."), QStringLiteral("#,###0.000"));
     }
     dbg_produto->SetColumns(itens);
     lm->addWidget(dbg_produto, 1);
@@ -405,11 +405,11 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
         dbg_fatura->setObjectName(QStringLiteral("dbg_fatura"));
         dbg_fatura->SetReadOnly(true);
         dbg_fatura->SetDataSource(dm->ds_movimento_pagto);
-        dbg_fatura->SetColumns({ColunaGrade(QStringLiteral("numparcela"), QStringLiteral("Parcela")),
-                                ColunaGrade(QStringLiteral("valor"), QStringLiteral("Valor"), QStringLiteral("#,##0.00")),
-                                ColunaGrade(QStringLiteral("dtvencimento"), QStringLiteral("Dt. Vencimento")),
-                                ColunaGrade(QStringLiteral("formapagto"), QStringLiteral("Forma Pagto")),
-                                ColunaGrade(QStringLiteral("dtpagamento"), QStringLiteral("Dt. Pagto"))});
+        dbg_fatura->SetColumns({Coluna(QStringLiteral("numparcela"), QStringLiteral("Parcela")),
+                                Coluna(QStringLiteral("valor"), QStringLiteral("Valor"), QStringLiteral("#,##0.00")),
+                                Coluna(QStringLiteral("dtvencimento"), QStringLiteral("Dt. Vencimento")),
+                                Coluna(QStringLiteral("formapagto"), QStringLiteral("Forma Pagto")),
+                                Coluna(QStringLiteral("dtpagamento"), QStringLiteral("Dt. Pagto"))});
         lf->addWidget(dbg_fatura, 1);
     }
     if (documento == 6) {

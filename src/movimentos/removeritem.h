@@ -1,14 +1,14 @@
 #pragma once
 // Marks and "Remover" of the item lists of the stock windows: the user ticks items (`sel`, kept
 // only in memory) and removes the ticked ones.
-#include "movimentos/colunagrade.h"
+#include "platform/dbgridcolumn.h"
 #include "platform/dataset.h"
 #include "platform/field.h"
 #include "platform/messageservice.h"
 
 inline TDBGridColumn ColunaMarca(const QString &titulo)
 {
-    TDBGridColumn c = ColunaGrade(QStringLiteral("sel"), titulo);
+    TDBGridColumn c = Coluna(QStringLiteral("sel"), titulo);
     c.CheckBox = true;
     return c;
 }

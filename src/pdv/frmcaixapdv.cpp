@@ -43,15 +43,6 @@ QPushButton *Botao(QWidget *pai, const char *nome, const QString &texto)
     return b;
 }
 
-TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato = "")
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.DisplayFormat = QString::fromLatin1(formato);
-    return c;
-}
-
 TDataSource *Fonte(QObject *dono, TDataSet *ds)
 {
     auto *s = new TDataSource(dono);

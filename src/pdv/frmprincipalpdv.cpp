@@ -308,20 +308,12 @@ QWidget *Tfrmprincipalpdv::criarPainel()
     dbgrid_venda->SetDataSource(dm_pdv->ds_venda_produto);
     dbgrid_venda->SetReadOnly(true);
     dbgrid_venda->SetAutoSort(false);
-    auto coluna = [](const char *campo, const char *titulo, const char *formato = "", int largura = 0) {
-        TDBGridColumn c;
-        c.FieldName = QString::fromLatin1(campo);
-        c.Title = QString::fromUtf8(titulo);
-        c.DisplayFormat = QString::fromLatin1(formato);
-        c.Width = largura;
-        return c;
-    };
-    TDBGridColumn impresso = coluna("flgimpresso", "Impresso");
+    TDBGridColumn impresso = Coluna("flgimpresso", "Impresso");
     impresso.CheckBox = true;
-    dbgrid_venda->SetColumns({coluna("descricao_curta", "Produto", "", 190), coluna("qtde", "Qtd.", "#,###0.000", 70),
-                              coluna("sigla_unidade", "Und.", "", 45), coluna("preco", "Preço", "#,##0.00", 70),
-                              coluna("desconto", "Desc.", "#,###0.000", 60), coluna("calc_total", "Total", "#,##0.00", 80),
-                              coluna("nmatendente", "Atendente"), coluna("dthremissao", "Hora Cadastro"), impresso});
+    dbgrid_venda->SetColumns({Coluna("descricao_curta", "Produto", {}, 190), Coluna("qtde", "Qtd.", "#,###0.000", 70),
+                              Coluna("sigla_unidade", "Und.", {}, 45), Coluna("preco", "Preço", "#,##0.00", 70),
+                              Coluna("desconto", "Desc.", "#,###0.000", 60), Coluna("calc_total", "Total", "#,##0.00", 80),
+                              Coluna("nmatendente", "Atendente"), Coluna("dthremissao", "Hora Cadastro"), impresso});
     dbgrid_venda->setToolTip(QStringLiteral("Duplo-Clique para alterar a quantidade"));
     dbgrid_venda->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgrid_venda->setContextMenuPolicy(Qt::CustomContextMenu);

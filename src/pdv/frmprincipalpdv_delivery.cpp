@@ -64,15 +64,6 @@ QLabel *Legenda(QWidget *pai, const QString &texto, const char *cor)
     return new QLabel(QStringLiteral("<span style=\"color:%1\">■</span> %2").arg(QLatin1String(cor), texto), pai);
 }
 
-TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato = "")
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.DisplayFormat = QString::fromLatin1(formato);
-    return c;
-}
-
 // Tile colour of a delivery state; an invalid colour keeps the default look (concluded).
 QColor CorEntrega(int istatusentrega)
 {

@@ -23,3 +23,15 @@ struct TDBGridColumn {
     TFooterValueType FooterValueType = TFooterValueType::fvtNon;
     QString FooterDisplayFormat;   // empty: DisplayFormat
 };
+
+// A column of `campo` titled `titulo`, shown by `formato` (empty: the field's own) and `largura`
+// pixels wide (0: the grid's default).
+inline TDBGridColumn Coluna(const QString &campo, const QString &titulo, const QString &formato = {}, int largura = 0)
+{
+    TDBGridColumn c;
+    c.FieldName = campo;
+    c.Title = titulo;
+    c.DisplayFormat = formato;
+    c.Width = largura;
+    return c;
+}

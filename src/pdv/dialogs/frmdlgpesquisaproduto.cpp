@@ -26,15 +26,6 @@ Tfrmdlgpesquisaproduto *frmdlgpesquisaproduto = nullptr;
 
 namespace {
 
-TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato = "")
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.DisplayFormat = QString::fromLatin1(formato);
-    return c;
-}
-
 TDBText *Texto(QWidget *pai, const char *nome, TDataSource *ds, const char *campo)
 {
     auto *t = new TDBText(pai);

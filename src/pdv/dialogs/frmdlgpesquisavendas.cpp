@@ -30,16 +30,6 @@
 
 namespace {
 
-TDBGridColumn Coluna(const char *campo, const char *titulo, int largura, const char *formato = "")
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.Width = largura;
-    c.DisplayFormat = QString::fromLatin1(formato);
-    return c;
-}
-
 QString Digitos(const QString &texto)
 {
     QString d;
@@ -140,15 +130,15 @@ Tfrmdlgpesquisavendas::Tfrmdlgpesquisavendas(QWidget *parent)
     dbgrid_principal->SetReadOnly(true);
     dbgrid_principal->SetDataSource(dm_pdv->ds_pesq_vendas);
     dbgrid_principal->SetColumns({
-        Coluna("impressao", " ", 90), Coluna("nrcomprovante", "Nº Venda", 70), Coluna("dtvenda", "Data Venda", 150),
-        Coluna("total", "Total", 80, "#,##0.00"), Coluna("dcstatus", "Status", 90),
-        Coluna("nmcliente", "Cliente", 180), Coluna("nrodocumento", "Nº N.F", 70),
-        Coluna("nfgerada", "N.F Autorizada?", 90), Coluna("motivonf", "Status Emissão N.F", 220),
-        Coluna("contigencia", "Contigência", 80), Coluna("nrcaixa", "Nº Caixa", 70),
-        Coluna("terminal", "Terminal", 120), Coluna("nmoperador", "Operador", 110),
-        Coluna("nmatendente", "Vendedor", 110), Coluna("total_devolvido", "Devolvido", 80, "#,##0.00"),
-        Coluna("chavenf", "Chave da N.F", 300), Coluna("dtcancelamento", "Data Cancelamento", 130),
-        Coluna("nmoperadorcancel", "Cancelado por", 110), Coluna("motivocancelou", "Motivo Cancelamento", 200)});
+        Coluna("impressao", " ", {}, 90), Coluna("nrcomprovante", "Nº Venda", {}, 70), Coluna("dtvenda", "Data Venda", {}, 150),
+        Coluna("total", "Total", "#,##0.00", 80), Coluna("dcstatus", "Status", {}, 90),
+        Coluna("nmcliente", "Cliente", {}, 180), Coluna("nrodocumento", "Nº N.F", {}, 70),
+        Coluna("nfgerada", "N.F Autorizada?", {}, 90), Coluna("motivonf", "Status Emissão N.F", {}, 220),
+        Coluna("contigencia", "Contigência", {}, 80), Coluna("nrcaixa", "Nº Caixa", {}, 70),
+        Coluna("terminal", "Terminal", {}, 120), Coluna("nmoperador", "Operador", {}, 110),
+        Coluna("nmatendente", "Vendedor", {}, 110), Coluna("total_devolvido", "Devolvido", "#,##0.00", 80),
+        Coluna("chavenf", "Chave da N.F", {}, 300), Coluna("dtcancelamento", "Data Cancelamento", {}, 130),
+        Coluna("nmoperadorcancel", "Cancelado por", {}, 110), Coluna("motivocancelou", "Motivo Cancelamento", {}, 200)});
     dbgrid_principal->SetAutoSort(true);
     // The print column looks like a button; the sale's number, date and total stand out; a
     // cancelled or returned sale is red.

@@ -6,18 +6,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-TDBGridColumn Coluna(const char *campo, const char *titulo)
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    return c;
-}
-
-} // namespace
-
 TPaginaCadastroLocalizado::TPaginaCadastroLocalizado(Tfrmdlgpdv_geral *dialogo, bool produtos)
     : TPaginaPdvGeral(dialogo)
 {

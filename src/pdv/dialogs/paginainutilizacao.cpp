@@ -30,15 +30,6 @@ QSpinBox *Numero(QWidget *pai, const char *nome, int minimo, int maximo, int val
     return s;
 }
 
-TDBGridColumn Coluna(const char *campo, const char *titulo, int largura)
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.Width = largura;
-    return c;
-}
-
 } // namespace
 
 TPaginaInutilizacao::TPaginaInutilizacao(Tfrmdlgpdv_geral *dialogo)
@@ -77,14 +68,14 @@ TPaginaInutilizacao::TPaginaInutilizacao(Tfrmdlgpdv_geral *dialogo)
     dbgevento_inut->setObjectName(QStringLiteral("dbgevento_inut"));
     dbgevento_inut->SetReadOnly(true);
     dbgevento_inut->SetDataSource(ds_nf_evento);
-    dbgevento_inut->SetColumns({Coluna("dtevento", "Data Hora", 130), Coluna("ano", "Ano", 50),
-                                Coluna("modelo", "Modelo", 55), Coluna("serie", "Série", 50),
-                                Coluna("seqini", "Seq. Início", 80), Coluna("seqfim", "Seq. Fim", 80),
-                                Coluna("justificativa", "Justificativa", 200),
-                                Coluna("msgnf_ret", "Mensagem Sefaz", 220),
-                                Coluna("protocolonf_ret", "Protocolo", 130),
-                                Coluna("statusnf_ret", "Cód. Retorno Sefaz", 110),
-                                Coluna("nmusuario", "Cadastrado por", 110)});
+    dbgevento_inut->SetColumns({Coluna("dtevento", "Data Hora", {}, 130), Coluna("ano", "Ano", {}, 50),
+                                Coluna("modelo", "Modelo", {}, 55), Coluna("serie", "Série", {}, 50),
+                                Coluna("seqini", "Seq. Início", {}, 80), Coluna("seqfim", "Seq. Fim", {}, 80),
+                                Coluna("justificativa", "Justificativa", {}, 200),
+                                Coluna("msgnf_ret", "Mensagem Sefaz", {}, 220),
+                                Coluna("protocolonf_ret", "Protocolo", {}, 130),
+                                Coluna("statusnf_ret", "Cód. Retorno Sefaz", {}, 110),
+                                Coluna("nmusuario", "Cadastrado por", {}, 110)});
     v->addWidget(dbgevento_inut, 1);
     connect(SpeedButton7, &QPushButton::clicked, this, [this] { TEventGuard::Run([this] { SpeedButton7Click(); }); });
     connect(btFechar2, &QPushButton::clicked, this, [this] { Dialogo()->btFecharClick(); });

@@ -30,15 +30,6 @@ namespace {
 // The date and time field shows nothing at this value.
 const QDateTime kSemData(QDate(2000, 1, 1), QTime(0, 0));
 
-TDBGridColumn Coluna(const char *campo, const char *titulo, const char *formato = "")
-{
-    TDBGridColumn c;
-    c.FieldName = QString::fromLatin1(campo);
-    c.Title = QString::fromUtf8(titulo);
-    c.DisplayFormat = QString::fromLatin1(formato);
-    return c;
-}
-
 } // namespace
 
 TPaginaReservaMesa::TPaginaReservaMesa(Tfrmdlgpdv_geral *dialogo)
