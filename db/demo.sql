@@ -8,12 +8,12 @@ INSERT INTO est_unidade (idest_unidade, sigla_unidade, descricao) VALUES
   (1, 'UN', 'UNIDADE'), (2, 'KG', 'QUILOGRAMA');
 INSERT INTO pdv_catalogo (idpdv_catalogo, descricao) VALUES (1, 'BEBIDAS'), (2, 'MERCEARIA'), (3, 'FRIOS');
 INSERT INTO fin_contacaixa (idfin_contacaixa, idempresa, descricao) VALUES (1, 1, 'CAIXA DA LOJA');
-INSERT INTO fin_formapagto (idfin_formapagto, descricao, tipo_primitivo, tipolanc, idfin_contacaixa,
+INSERT INTO fin_formapagto (idfin_formapagto, idempresa, descricao, tipo_primitivo, tipolanc, idfin_contacaixa,
                             hab_sangria_suprimento, ordemrec) VALUES
-  (1, 'DINHEIRO', 1, 'CR', 1, 1, 1),
-  (2, 'CARTÃO DE DÉBITO', 4, 'CR', 1, 1, 2),
-  (3, 'CARTÃO DE CRÉDITO', 3, 'CR', 1, 1, 3),
-  (4, 'PIX', 5, 'CR', 1, 1, 4);
+  (1, 1, 'DINHEIRO', 1, 'AM', 1, 1, 1),
+  (2, 1, 'CARTÃO DE DÉBITO', 4, 'CR', 1, 1, 2),
+  (3, 1, 'CARTÃO DE CRÉDITO', 3, 'CR', 1, 1, 3),
+  (4, 1, 'PIX', 5, 'CR', 1, 1, 4);
 INSERT INTO produto (idproduto, descricao, descricao_curta, idest_unidade, preco_venda, preco_custo,
                      idpdv_catalogo, habvenda, EAN, codbarras, codbalanca, perc_max_desconto) VALUES
   (1, 'PRODUTO DIVERSO', 'DIVERSOS', 1, 1.00, 0, NULL, 0, NULL, '1', NULL, 0),
