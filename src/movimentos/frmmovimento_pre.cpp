@@ -39,27 +39,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "movimentos/controlesjanela.h"
+
 namespace {
 
-QPushButton *Botao(QWidget *pai, QBoxLayout *l, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    l->addWidget(b);
-    return b;
-}
-
-template <class W>
-W *Campo(QWidget *pai, QFormLayout *f, const char *nome, const QString &rotulo, TDataSource *ds, const char *campo)
-{
-    auto *w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    w->SetDataSource(ds);
-    w->SetDataField(QString::fromLatin1(campo));
-    f->addRow(rotulo, w);
-    return w;
-}
+using controlesjanela::Botao;
+using controlesjanela::Campo;
 
 TDBLookupComboBox *Lista(TDBLookupComboBox *c, TDataSource *lista, const char *chave, const char *mostra,
                          const QString &vazio = QString())

@@ -47,29 +47,14 @@
 #include <cmath>
 #include <memory>
 
+#include "movimentos/controlesjanela.h"
+
 namespace {
 
+using controlesjanela::Botao;
+using controlesjanela::Campo;
+
 using T = TDmMovimentacaoBase::TTipo;
-
-QPushButton *Botao(QWidget *pai, QBoxLayout *l, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    l->addWidget(b);
-    return b;
-}
-
-template <class W>
-W *Campo(QWidget *pai, QFormLayout *f, const char *nome, const QString &rotulo, TDataSource *ds, const char *campo)
-{
-    auto *w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    w->SetDataSource(ds);
-    w->SetDataField(QString::fromLatin1(campo));
-    f->addRow(rotulo, w);
-    return w;
-}
 
 TDBLookupComboBox *Lista(QWidget *pai, QFormLayout *f, const char *nome, const QString &rotulo, TDataSource *ds,
                          const char *campo, TDataSource *lista, const char *chave, const char *mostra,
