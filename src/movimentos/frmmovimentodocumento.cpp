@@ -113,30 +113,55 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
         btExcluir->hide();
     }
     const QString pessoa = tipo == T::Devolucao || documento == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
-    QVector<TDBGridColumn> colunas{Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
-                                   Coluna(QStringLiteral("dtemissao"), QStringLiteral("Dt. Emissão")),
-                                   Coluna(QStringLiteral("nrodocserie"), QStringLiteral("Nº Doc./Série"))};
-    if (tipo != T::Inventario && tipo != T::Transferencia)
-        colunas.append(Coluna(QStringLiteral("nomefornecedor"), pessoa));
-    if (tipo == T::Transferencia) {
-        colunas.append(Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito Origem")));
-        colunas.append(Coluna(QStringLiteral("nmempresadest"), QStringLiteral("Empresa Destino")));
-        colunas.append(Coluna(QStringLiteral("dcdepositodest"), QStringLiteral("Depóstio Destino")));
+    QVector<TDBGridColumn> colunas;
+    if (tipo == T::Inventario) {
+        TDBGridColumn bloqueado = Coluna(QStringLiteral("movbloqueio"), QStringLiteral("Mov. Bloqueado"));
+        bloqueado.CheckBox = true;
+        bloqueado.ReadOnly = true;
+        colunas = {Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
+                   Coluna(QStringLiteral("dtemissao"), QStringLiteral("Dt. Emissão")),
+                   Coluna(QStringLiteral("nrodocumento"), QStringLiteral("Nº Doc./Série")),
+                   Coluna(QStringLiteral("historico"), QStringLiteral("Histórico")),
+                   Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")),
+                   Coluna(QStringLiteral("dcstatus"), QStringLiteral("Status")),
+                   Coluna(QStringLiteral("movini"), QStringLiteral("Dt. Início")),
+                   Coluna(QStringLiteral("movfim"), QStringLiteral("Dt.Fim")),
+                   Coluna(QStringLiteral("subtotal"), QStringLiteral("Subtotal"), QStringLiteral("#,##0.00")),
+                   bloqueado,
+                   Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")),
+                   Coluna(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")),
+                   Coluna(QStringLiteral("dtaprovacao"), QStringLiteral("Dt. Aprovação")),
+                   Coluna(QStringLiteral("usuarioaut"), QStringLiteral("Autorizado por")),
+                   Coluna(QStringLiteral("dtcancelamento"), QStringLiteral("Dt. Cancelado")),
+                   Coluna(QStringLiteral("usuariocancelou"), QStringLiteral("Cancelado por")),
+                   Coluna(QStringLiteral("dcccusto"), QStringLiteral("Centro de Custo")),
+                   Coluna(QStringLiteral("idmovimento"), QStringLiteral("Id"))};
+        if (auto *rotulo = pnl_pesquisa->findChild<QLabel *>())
+            rotulo->setText(QStringLiteral("Pesquisar nº documento, histórico ou depósito:  "));
+    } else {
+        colunas = {Coluna(QStringLiteral("dtcadastro"), QStringLiteral("Dt. Cadastro")),
+                   Coluna(QStringLiteral("dtemissao"), QStringLiteral("Dt. Emissão")),
+                   Coluna(QStringLiteral("nrodocserie"), QStringLiteral("Nº Doc./Série"))};
+        if (tipo != T::Transferencia)
+            colunas.append(Coluna(QStringLiteral("nomefornecedor"), pessoa));
+        if (tipo == T::Transferencia) {
+            colunas.append(Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito Origem")));
+            colunas.append(Coluna(QStringLiteral("nmempresadest"), QStringLiteral("Empresa Destino")));
+            colunas.append(Coluna(QStringLiteral("dcdepositodest"), QStringLiteral("Depóstio Destino")));
+        }
+        colunas.append(Coluna(QStringLiteral("historico"), QStringLiteral("Histórico")));
+        colunas.append(Coluna(QStringLiteral("dcstatus"), QStringLiteral("Status")));
+        colunas.append(Coluna(QStringLiteral("subtotal"), QStringLiteral("Subtotal"), QStringLiteral("#,##0.00")));
+        colunas.append(Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")));
+        if (tipo != T::Transferencia)
+            colunas.append(Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")));
+        colunas.append(Coluna(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")));
+        colunas.append(Coluna(QStringLiteral("dtaprovacao"), tipo == T::NotaFiscal ? QStringLiteral("Dt. Aprovação") : QStringLiteral("Dt. Encerramento")));
+        colunas.append(Coluna(QStringLiteral("usuarioaut"), tipo == T::NotaFiscal ? QStringLiteral("Autorizado por") : QStringLiteral("Encerrado por")));
+        colunas.append(Coluna(QStringLiteral("dtcancelamento"), QStringLiteral("Dt. Cancelado")));
+        colunas.append(Coluna(QStringLiteral("usuariocancelou"), QStringLiteral("Cancelado por")));
+        colunas.append(Coluna(QStringLiteral("idmovimento"), QStringLiteral("Id")));
     }
-    colunas.append(Coluna(QStringLiteral("historico"), QStringLiteral("Histórico")));
-    colunas.append(Coluna(QStringLiteral("dcstatus"), QStringLiteral("Status")));
-    colunas.append(Coluna(QStringLiteral("subtotal"), QStringLiteral("Subtotal"), QStringLiteral("#,##0.00")));
-    colunas.append(Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00")));
-    if (tipo != T::Transferencia)
-        colunas.append(Coluna(QStringLiteral("dcdeposito"), QStringLiteral("Depósito")));
-    colunas.append(Coluna(QStringLiteral("usuariocad"), QStringLiteral("Cadastrado por")));
-    colunas.append(Coluna(QStringLiteral("dtaprovacao"), tipo == T::NotaFiscal ? QStringLiteral("Dt. Aprovação") : QStringLiteral("Dt. Encerramento")));
-    colunas.append(Coluna(QStringLiteral("usuarioaut"), tipo == T::NotaFiscal ? QStringLiteral("Autorizado por") : QStringLiteral("Encerrado por")));
-    colunas.append(Coluna(QStringLiteral("dtcancelamento"), QStringLiteral("Dt. Cancelado")));
-    colunas.append(Coluna(QStringLiteral("usuariocancelou"), QStringLiteral("Cancelado por")));
-    colunas.append(Coluna(QStringLiteral("idmovimento"), QStringLiteral("Id")));
-    if (tipo == T::Inventario)
-        colunas[2].FieldName = QStringLiteral("nrodocumento");
     dbgrid_principal->SetColumns(colunas);
     dbgrid_principal->Model()->OnCellParams = [this](int row, int col, QColor &fg, QColor &, QFont &) {
         const int status = dbgrid_principal->Model()->Value(row, QStringLiteral("idstatusmovimento")).toInt();
@@ -150,189 +175,126 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     // ---- data page
     Tdm_consulta_reports *l = dm_consulta_reports;
     auto *principal = new QFormLayout(tab0_principal);
-    Campo<TDBDateEdit>(tab0_principal, principal, "edtdtemisao", QStringLiteral("Data de Emissão:"), ds, "dtemissao");
-    if (tipo != T::Devolucao) {
-        Campo<TDBEdit>(tab0_principal, principal, "edtnrdoc",
-                       tipo == T::NotaFiscal ? QStringLiteral("Nº da Nota Fiscal:") : QStringLiteral("Nº do Documento:"), ds,
-                       "nrodocumento");
-        if (tipo != T::Inventario)
-            Campo<TDBEdit>(tab0_principal, principal, "edtnrserie", QStringLiteral("Série:"), ds, "serie");
-        if (tipo != T::NotaFiscal)
-            principal->addRow(QString(), new QLabel(QStringLiteral("Caso não preencher, o sistema gera o nº do documento automático")));
+    if (tipo == T::Inventario) {
+        MontarPrincipalContagem(principal);
     } else {
-        auto *venda = Campo<TDBEdit>(tab0_principal, principal, "DBEdit4", QStringLiteral("Nº da Venda:"), ds, "nrcomprovante");
-        venda->setReadOnly(true);
+        Campo<TDBDateEdit>(tab0_principal, principal, "edtdtemisao", QStringLiteral("Data de Emissão:"), ds, "dtemissao");
+        if (tipo != T::Devolucao) {
+            Campo<TDBEdit>(tab0_principal, principal, "edtnrdoc",
+                           tipo == T::NotaFiscal ? QStringLiteral("Nº da Nota Fiscal:") : QStringLiteral("Nº do Documento:"), ds,
+                           "nrodocumento");
+            Campo<TDBEdit>(tab0_principal, principal, "edtnrserie", QStringLiteral("Série:"), ds, "serie");
+            if (tipo != T::NotaFiscal)
+                principal->addRow(QString(), new QLabel(QStringLiteral("Caso não preencher, o sistema gera o nº do documento automático")));
+        } else {
+            auto *venda = Campo<TDBEdit>(tab0_principal, principal, "DBEdit4", QStringLiteral("Nº da Venda:"), ds, "nrcomprovante");
+            venda->SetReadOnly(true);
+        }
+        if (tipo == T::NotaFiscal || tipo == T::Devolucao)
+            Campo<TDBDateEdit>(tab0_principal, principal, "edtentrada", QStringLiteral("Data de Entrada:"), ds, "datanf");
+        if (l && tipo != T::Transferencia)
+            Lista(tab0_principal, principal, "cmbpessoa", tipo == T::Diversos ? QStringLiteral("Cliente/Fornecedor:") : pessoa + QLatin1Char(':'),
+                  ds, "idpessoa", l->ds_lista_pessoa, "idpessoa", "nomefantasia");
+        if (l && tipo == T::Transferencia) {
+            auto *origem = Lista(tab0_principal, principal, "cmbdeposito", QStringLiteral("Depósito Origem:"), ds, "iddeposito",
+                                 l->ds_deposito, "iddeposito", "descricao");
+            auto *empresa = Lista(tab0_principal, principal, "cmbempresadest", QStringLiteral("Empresa Destino:"), ds,
+                                  "idempresadestino", l->ds_empresa, "idempresa", "nomefantasia");
+            auto *destino = Lista(tab0_principal, principal, "cmbdeposito2", QStringLiteral("Depósito Destino:"), ds,
+                                  "iddepositodestino", l->ds_deposito_emp, "iddeposito", "descricao");
+            // the history of a new transfer names both deposits (and both companies when they differ)
+            auto historico = [this, origem, empresa, destino] {
+                TDataSet *cab = Principal();
+                if (cab->State() != TDataSetState::dsInsert || origem->DisplayText().isEmpty() || destino->DisplayText().isEmpty())
+                    return;
+                const bool mesma = cab->FieldByName(QStringLiteral("idempresadestino")).AsInteger() == dm_global->PIDEMPRESA;
+                const QString sessao = dm_global->q_sessao_empresa->Active() && !dm_global->q_sessao_empresa->IsEmpty()
+                                           ? dm_global->q_sessao_empresa->FieldByName(QStringLiteral("nomefantasia")).AsString()
+                                           : QString();
+                cab->FieldByName(QStringLiteral("historico"))
+                    .SetAsString(mesma ? QStringLiteral("TRANSF. DO DEPÓSITO %1 P/ %2").arg(origem->DisplayText(), destino->DisplayText())
+                                       : QStringLiteral("TRANSF. DO DEPÓSITO %1(%2) P/ %3(%4)")
+                                             .arg(origem->DisplayText(), sessao, destino->DisplayText(), empresa->DisplayText()));
+            };
+            for (TDBLookupComboBox *c : {origem, empresa, destino})
+                connect(c, &TDBLookupComboBox::KeyValueChanged, this, [historico] { TEventGuard::Run(historico); });
+        }
+        if (l && tipo == T::Devolucao)
+            Lista(tab0_principal, principal, "cmb_caixaterminal", QStringLiteral("Caixa Terminal:"), ds, "idpdv_caixa",
+                  l->ds_lista_caixaterminais, "idpdv_caixa", "descricao", QStringLiteral("<Selecione>"));
+        Campo<TDBEdit>(tab0_principal, principal, "edthistorico", QStringLiteral("Histórico"), ds, "historico");
+
     }
-    if (tipo == T::NotaFiscal || tipo == T::Devolucao)
-        Campo<TDBDateEdit>(tab0_principal, principal, "edtentrada", QStringLiteral("Data de Entrada:"), ds, "datanf");
-    if (l && tipo != T::Inventario && tipo != T::Transferencia)
-        Lista(tab0_principal, principal, "cmbpessoa", tipo == T::Diversos ? QStringLiteral("Cliente/Fornecedor:") : pessoa + QLatin1Char(':'),
-              ds, "idpessoa", l->ds_lista_pessoa, "idpessoa", "nomefantasia");
-    if (l && tipo == T::Transferencia) {
-        auto *origem = Lista(tab0_principal, principal, "cmbdeposito", QStringLiteral("Depósito Origem:"), ds, "iddeposito",
-                             l->ds_deposito, "iddeposito", "descricao");
-        auto *empresa = Lista(tab0_principal, principal, "cmbempresadest", QStringLiteral("Empresa Destino:"), ds,
-                              "idempresadestino", l->ds_empresa, "idempresa", "nomefantasia");
-        auto *destino = Lista(tab0_principal, principal, "cmbdeposito2", QStringLiteral("Depósito Destino:"), ds,
-                              "iddepositodestino", l->ds_deposito_emp, "iddeposito", "descricao");
-        // the history of a new transfer names both deposits (and both companies when they differ)
-        auto historico = [this, origem, empresa, destino] {
-            TDataSet *cab = Principal();
-            if (cab->State() != TDataSetState::dsInsert || origem->DisplayText().isEmpty() || destino->DisplayText().isEmpty())
-                return;
-            const bool mesma = cab->FieldByName(QStringLiteral("idempresadestino")).AsInteger() == dm_global->PIDEMPRESA;
-            const QString sessao = dm_global->q_sessao_empresa->Active() && !dm_global->q_sessao_empresa->IsEmpty()
-                                       ? dm_global->q_sessao_empresa->FieldByName(QStringLiteral("nomefantasia")).AsString()
-                                       : QString();
-            cab->FieldByName(QStringLiteral("historico"))
-                .SetAsString(mesma ? QStringLiteral("TRANSF. DO DEPÓSITO %1 P/ %2").arg(origem->DisplayText(), destino->DisplayText())
-                                   : QStringLiteral("TRANSF. DO DEPÓSITO %1(%2) P/ %3(%4)")
-                                         .arg(origem->DisplayText(), sessao, destino->DisplayText(), empresa->DisplayText()));
-        };
-        for (TDBLookupComboBox *c : {origem, empresa, destino})
-            connect(c, &TDBLookupComboBox::KeyValueChanged, this, [historico] { TEventGuard::Run(historico); });
-    }
-    if (l && tipo == T::Devolucao)
-        Lista(tab0_principal, principal, "cmb_caixaterminal", QStringLiteral("Caixa Terminal:"), ds, "idpdv_caixa",
-              l->ds_lista_caixaterminais, "idpdv_caixa", "descricao", QStringLiteral("<Selecione>"));
-    Campo<TDBEdit>(tab0_principal, principal, "edthistorico", QStringLiteral("Histórico"), ds, "historico");
-    if (l && tipo == T::Inventario)
-        Lista(tab0_principal, principal, "cmbdeposito", QStringLiteral("Depósito:"), ds, "iddeposito", l->ds_deposito,
-              "iddeposito", "descricao");
 
     // items
     tab1_material = new QWidget;
     tab1_material->setObjectName(QStringLiteral("tab1_material"));
     pg_detalhe->addTab(tab1_material, QStringLiteral("Material"));
     auto *lm = new QVBoxLayout(tab1_material);
-    auto *barra = new QHBoxLayout;
-    btitem_adicionar = Botao(tab1_material, barra, "btitem_adicionar", QStringLiteral("Adicionar"));
-    btitem_editar = Botao(tab1_material, barra, "btitem_editar", QStringLiteral("Editar"));
-    btremover = Botao(tab1_material, barra, "btremover", QStringLiteral("Remover"));
-    btmarcartodos = Botao(tab1_material, barra, "btmarcartodos", QStringLiteral("Marcar Todos"));
-    btdesmarcartodos = Botao(tab1_material, barra, "SpeedButton2", QStringLiteral("Desmarcar Todos"));
-    btremover1 = Botao(tab1_material, barra, "btremover1", QStringLiteral("Zerar"));
-    btremover1->setVisible(tipo == T::Inventario);
-    barra->addStretch();
-    lm->addLayout(barra);
-    if (tipo == T::Inventario) {
-        pnlpesquisa = new QFrame(tab1_material);
-        pnlpesquisa->setObjectName(QStringLiteral("pnlpesquisa"));
-        auto *busca = new QHBoxLayout(pnlpesquisa);
-        busca->setContentsMargins(0, 0, 0, 0);
-        cmbtipobusca = new QComboBox(pnlpesquisa);
-        cmbtipobusca->setObjectName(QStringLiteral("cmbtipobusca"));
-        cmbtipobusca->addItems({QStringLiteral("Listar tudo"), QStringLiteral("Buscar por descrição"),
-                                QStringLiteral("Buscar por código de barras"), QStringLiteral("Buscar por código sistema"),
-                                QStringLiteral("Buscar por código referência"), QStringLiteral("Buscar por local no depósito"),
-                                QStringLiteral("Filtrar quantidade ajustadas"), QStringLiteral("Filtrar quantidade não ajustadas"),
-                                QStringLiteral("Filtrar quantidade ajustadas (Ajuste<=Mínimo)"),
-                                QStringLiteral("Filtrar quantidade ajustadas (Ajuste<=Zero)")});
-        busca->addWidget(cmbtipobusca);
-        edtpesquisa1 = new QLineEdit(pnlpesquisa);
-        edtpesquisa1->setObjectName(QStringLiteral("edtpesquisa1"));
-        busca->addWidget(edtpesquisa1, 1);
-        btdeldesc = Botao(pnlpesquisa, busca, "btdeldesc", QStringLiteral("Limpar"));
-        lm->addWidget(pnlpesquisa);
-        connect(cmbtipobusca, qOverload<int>(&QComboBox::activated), this, TEventGuard::Wrap([this] { cmbtipobuscaChange(); }));
-        connect(edtpesquisa1, &QLineEdit::returnPressed, this, TEventGuard::Wrap([this] { FILTRARITEM(); }));
-        connect(btdeldesc, &QPushButton::clicked, this, TEventGuard::Wrap([this] {
-            edtpesquisa1->clear();
-            FILTRARITEM();
-        }));
-        m_dm->q_movimento_produto->OnFilterRecord = [this](TDataSet &d, bool &aceita) {
-            aceita = ITEMNABUSCA(cmbtipobusca->currentIndex(), edtpesquisa1->text().trimmed(), d);
-        };
-        pnlpesquisa->hide();
-        edtpesquisa1->hide();
-        btdeldesc->hide();
-    }
-    if (tipo == T::Devolucao) {
-        for (QWidget *w : {btitem_adicionar, btremover, btmarcartodos, btdesmarcartodos})
-            w->hide();
-    }
-    pnl_operacaoitens = new QFrame(tab1_material);
-    pnl_operacaoitens->setObjectName(QStringLiteral("pnl_operacaoitens"));
-    auto *editor = new QHBoxLayout(pnl_operacaoitens);
-    TDataSource *di = dm->ds_movimento_produto;
-    auto *fe = new QFormLayout;
-    editor->addLayout(fe, 1);
-    if (tipo != T::Devolucao && l) {
-        cmb_item = Lista(pnl_operacaoitens, fe, "cmb_item", QStringLiteral("Produto *"), di, "idproduto", l->ds_lista_produto,
-                         "idproduto", "descricao_curta");
-    } else {
-        auto *p = Campo<TDBEdit>(pnl_operacaoitens, fe, "DBEdit3", QStringLiteral("Produto:"), di, "descricao_curta");
-        p->setReadOnly(true);
-    }
-    if (tipo == T::Inventario) {
-        m_itemQtde = Campo<TDBCurrencyEdit>(pnl_operacaoitens, fe, "edtqtde_inventario", QStringLiteral("Informe a Contagem"), di,
-                                            "qtde_inventario");
-        Campo<TDBEdit>(pnl_operacaoitens, fe, "edtlocal_deposito", QStringLiteral("Local no Depósito"), di, "local_deposito");
-    } else {
-        m_itemQtde = Campo<TDBCurrencyEdit>(pnl_operacaoitens, fe, "edtitem_qtde",
+    if (tipo == T::Inventario)
+        MontarMaterialContagem(lm);
+    else {
+        auto *barra = new QHBoxLayout;
+        btitem_adicionar = Botao(tab1_material, barra, "btitem_adicionar", QStringLiteral("Adicionar"));
+        btitem_editar = Botao(tab1_material, barra, "btitem_editar", QStringLiteral("Editar"));
+        btremover = Botao(tab1_material, barra, "btremover", QStringLiteral("Remover"));
+        btmarcartodos = Botao(tab1_material, barra, "btmarcartodos", QStringLiteral("Marcar Todos"));
+        btdesmarcartodos = Botao(tab1_material, barra, "SpeedButton2", QStringLiteral("Desmarcar Todos"));
+        barra->addStretch();
+        lm->addLayout(barra);
+        if (tipo == T::Devolucao) {
+            for (QWidget *w : {btitem_adicionar, btremover, btmarcartodos, btdesmarcartodos})
+                w->hide();
+        }
+        pnl_editoritem = new QFrame(tab1_material);
+        pnl_editoritem->setObjectName(QStringLiteral("pnl_editoritem"));
+        auto *editor = new QHBoxLayout(pnl_editoritem);
+        TDataSource *di = dm->ds_movimento_produto;
+        auto *fe = new QFormLayout;
+        editor->addLayout(fe, 1);
+        if (tipo != T::Devolucao && l) {
+            cmb_item = Lista(pnl_editoritem, fe, "cmb_item", QStringLiteral("Produto *"), di, "idproduto", l->ds_lista_produto,
+                             "idproduto", "descricao_curta");
+        } else {
+            auto *p = Campo<TDBEdit>(pnl_editoritem, fe, "DBEdit3", QStringLiteral("Produto:"), di, "descricao_curta");
+            p->SetReadOnly(true);
+        }
+        m_itemQtde = Campo<TDBCurrencyEdit>(pnl_editoritem, fe, "edtitem_qtde",
                                             tipo == T::Devolucao ? QStringLiteral("Qtde a Devolver:") : QStringLiteral("Quantidade *"),
                                             di, "qtde");
         if (tipo != T::Transferencia)
-            m_itemPreco = Campo<TDBCurrencyEdit>(pnl_operacaoitens, fe, "edtitem_preco", QStringLiteral("Preço Unit. *"), di, "preco");
+            m_itemPreco = Campo<TDBCurrencyEdit>(pnl_editoritem, fe, "edtitem_preco", QStringLiteral("Preço Unit. *"), di, "preco");
         if (tipo == T::NotaFiscal || tipo == T::Diversos)
-            Campo<TDBCurrencyEdit>(pnl_operacaoitens, fe, "edtitem_desc",
+            Campo<TDBCurrencyEdit>(pnl_editoritem, fe, "edtitem_desc",
                                    tipo == T::NotaFiscal ? QStringLiteral("Vlr.Desconto") : QStringLiteral("Desc. Unit."), di, "desconto");
-    }
-    auto *be = new QVBoxLayout;
-    btItemSalvar = Botao(pnl_operacaoitens, be, "btItemSalvar", QStringLiteral("Salvar"));
-    btItemCancelar = Botao(pnl_operacaoitens, be, "btItemCancelar", QStringLiteral("Cancelar"));
-    editor->addLayout(be);
-    lm->addWidget(pnl_operacaoitens);
-    dbg_produto = new TDBGrid(tab1_material);
-    dbg_produto->setObjectName(QStringLiteral("dbg_produto"));
-    dbg_produto->SetReadOnly(true);
-    dbg_produto->SetDataSource(di);
-    QVector<TDBGridColumn> itens;
-    if (tipo != T::Devolucao)
-        itens << ColunaMarca(tipo == T::Inventario ? QStringLiteral("(x)") : QStringLiteral("[x]"));
-    itens << QVector<TDBGridColumn>{Coluna(QStringLiteral("item"), QStringLiteral("Ítem")),
-                                 Coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Prod.")),
-                                 Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
-                                 Coluna(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid."))};
-    if (tipo == T::Inventario) {
-        itens << Coluna(QStringLiteral("local_deposito"), QStringLiteral("Local no Depósito"))
-              << Coluna(QStringLiteral("qtde_inventario"), QStringLiteral("Informe a Contagem"), QStringLiteral("#,###0.000"))
-              << Coluna(QStringLiteral("saldoestoque_mov"), QStringLiteral("Qtde Atual Estoque"), QStringLiteral("#,###0.000"))
-              << Coluna(QStringLiteral("calcdiferenca"), QStringLiteral("Diferença"), QStringLiteral("#,###0.000"));
-    } else {
+        auto *be = new QVBoxLayout;
+        btItemSalvar = Botao(pnl_editoritem, be, "btItemSalvar", QStringLiteral("Salvar"));
+        btItemCancelar = Botao(pnl_editoritem, be, "btItemCancelar", QStringLiteral("Cancelar"));
+        editor->addLayout(be);
+        lm->addWidget(pnl_editoritem);
+        dbg_produto = new TDBGrid(tab1_material);
+        dbg_produto->setObjectName(QStringLiteral("dbg_produto"));
+        dbg_produto->SetReadOnly(true);
+        dbg_produto->SetDataSource(di);
+        QVector<TDBGridColumn> itens;
+        if (tipo != T::Devolucao)
+            itens << ColunaMarca(QStringLiteral("[x]"));
+        itens << QVector<TDBGridColumn>{Coluna(QStringLiteral("item"), QStringLiteral("Ítem")),
+                                     Coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Prod.")),
+                                     Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Produto")),
+                                     Coluna(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid."))};
         if (tipo == T::Devolucao)
             itens << Coluna(QStringLiteral("qtdeant"), QStringLiteral("Quantidade  Disponível"), QStringLiteral("#,##0.00"));
         itens << Coluna(QStringLiteral("qtde"), tipo == T::Devolucao ? QStringLiteral("Quantidade  a Devolver") : QStringLiteral("Quantidade"),
-                             QStringLiteral("#,###0.000"));
+                        QStringLiteral("#,###0.000"));
         if (tipo != T::Transferencia)
             itens << Coluna(QStringLiteral("preco"), QStringLiteral("Preço Unit."), QStringLiteral("#,##0.00"))
                   << Coluna(QStringLiteral("desconto"), QStringLiteral("Desc."), QStringLiteral("#,##0.00"))
                   << Coluna(QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("#,##0.00"));
         if (tipo == T::Devolucao)
             itens << Coluna(QStringLiteral("qtde_itdevol"), QStringLiteral("Parcial Devolv."), QStringLiteral("#,###0.000"));
-    }
-    dbg_produto->SetColumns(itens);
-    lm->addWidget(dbg_produto, 1);
-    if (tipo == T::Inventario) {
-        dbg_produto->SetAutoSort(false);
-        dbg_produto->setStyleSheet(QStringLiteral("QTableView { selection-background-color: black; selection-color: white; }"));
-        connect(dbg_produto, &TDBGrid::TitleClick, this, [this](int c) { TEventGuard::Run([this, c] { dbg_produtoTitleClick(c); }); });
-        dbg_produto->Model()->OnCellParams = [this](int row, int col, QColor &fg, QColor &bg, QFont &) {
-            TDBGridModel *m = dbg_produto->Model();
-            if (row == m->CurrentRow()) {
-                fg = Qt::white;
-                bg = Qt::black;
-                return;
-            }
-            if (m->Value(row, QStringLiteral("idmovimento")).toLongLong() == 0)
-                fg = QColor(103, 103, 103); // added, not saved yet
-            const TField *f = m->ColumnField(col);
-            if (f && f->FieldName() == QLatin1String("saldoestoque_mov")) {
-                const double saldo = m->Value(row, QStringLiteral("saldoestoque_mov")).toDouble();
-                const double minimo = m->Value(row, QStringLiteral("estoqueminimo")).toDouble();
-                fg = saldo <= 0 ? QColor(255, 0, 0) : saldo <= minimo ? QColor(255, 98, 21) : QColor(0, 128, 0);
-            }
-        };
+        dbg_produto->SetColumns(itens);
+        lm->addWidget(dbg_produto, 1);
     }
 
     // installments or refund lines
@@ -404,12 +366,15 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
         Campo<TDBEdit>(cond, fc, "edtpedidopagot", QStringLiteral("Informe a condição de pagamento"), ds, "pedidopagto");
         pg_detalhe->addTab(cond, QStringLiteral("Condição de Pagamento"));
     }
-    tab3_complemento = new QWidget;
-    tab3_complemento->setObjectName(QStringLiteral("tab3_complemento"));
-    pg_detalhe->addTab(tab3_complemento, QStringLiteral("Complemento"));
-    auto *fc = new QFormLayout(tab3_complemento);
-    if (l) {
-        if (tipo != T::Inventario && tipo != T::Transferencia)
+    // a count keeps its deposit and cost centre on "Principal"
+    if (tipo != T::Inventario) {
+        tab3_complemento = new QWidget;
+        tab3_complemento->setObjectName(QStringLiteral("tab3_complemento"));
+        pg_detalhe->addTab(tab3_complemento, QStringLiteral("Complemento"));
+    }
+    auto *fc = tab3_complemento ? new QFormLayout(tab3_complemento) : nullptr;
+    if (l && fc) {
+        if (tipo != T::Transferencia)
             Lista(tab3_complemento, fc, "cmbdeposito", QStringLiteral("Depósito:"), ds, "iddeposito", l->ds_deposito, "iddeposito",
                   "descricao");
         Lista(tab3_complemento, fc, "cmb_centrocusto", QStringLiteral("Centro de Custo:"), ds, "idcentro_custo",
@@ -433,6 +398,7 @@ TFrmMovimentoDocumento::TFrmMovimentoDocumento(TDmMovimentacaoBase *dm, int docu
     ligar(btfiltro, [this] { btfiltroClick(); });
     ligar(btfiltrohoje, [this] { btfiltrohojeClick(); });
     ligar(btitem_adicionar, [this, tipo] { tipo == T::Inventario ? btAdicionaClick() : btitem_adicionarClick(); });
+    ligar(btexpplanilha, [this] { btexpplanilhaClick(); });
     ligar(btitem_editar, [this] { btitem_editarClick(); });
     ligar(btItemSalvar, [this] { btItemSalvarClick(); });
     ligar(btItemCancelar, [this] { btItemCancelarClick(); });
@@ -502,11 +468,12 @@ void TFrmMovimentoDocumento::AtualizarComandos()
 
 void TFrmMovimentoDocumento::EditorItens(bool visivel)
 {
-    pnl_operacaoitens->setVisible(visivel);
+    if (!pnl_editoritem)
+        return; // a count types its items in the grid
+    pnl_editoritem->setVisible(visivel);
     for (QWidget *w : {static_cast<QWidget *>(btitem_adicionar), static_cast<QWidget *>(btitem_editar),
                        static_cast<QWidget *>(btremover), static_cast<QWidget *>(btmarcartodos),
-                       static_cast<QWidget *>(btdesmarcartodos), static_cast<QWidget *>(btremover1),
-                       static_cast<QWidget *>(dbg_produto)})
+                       static_cast<QWidget *>(btdesmarcartodos), static_cast<QWidget *>(dbg_produto)})
         w->setEnabled(!visivel);
 }
 

@@ -9,11 +9,16 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QKeyEvent;
+class QMenu;
+class QStatusBar;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 class TDataSource;
 class TDBGrid;
 class TDBLookupComboBox;
@@ -33,17 +38,17 @@ public:
     QPushButton *btfiltrohoje = nullptr;
     QWidget *tab1_material;
     QWidget *tab2_fatura = nullptr;
-    QWidget *tab3_complemento;
+    QWidget *tab3_complemento = nullptr;
     TDBGrid *dbg_produto;
-    QWidget *pnl_operacaoitens;
+    QWidget *pnl_editoritem = nullptr; // the item editor of the kinds that type items outside the grid
     QPushButton *btitem_adicionar;
-    QPushButton *btitem_editar;
+    QPushButton *btitem_editar = nullptr;
     QPushButton *btremover;
     QPushButton *btmarcartodos;
     QPushButton *btdesmarcartodos;
-    QPushButton *btremover1;
-    QPushButton *btItemSalvar;
-    QPushButton *btItemCancelar;
+    QPushButton *btremover1 = nullptr;
+    QPushButton *btItemSalvar = nullptr;
+    QPushButton *btItemCancelar = nullptr;
     TDBLookupComboBox *cmb_item = nullptr;
     TDBGrid *dbg_fatura = nullptr;
     QDateEdit *edtprazo_dtinicio = nullptr;
@@ -55,10 +60,17 @@ public:
     QPushButton *btlimparparc = nullptr;
     QLabel *lbtotais;
     // The item search of a count (a filter on the loaded items).
-    QWidget *pnlpesquisa = nullptr;
+    QWidget *pnl_operacaoitens = nullptr;
     QComboBox *cmbtipobusca = nullptr;
     QLineEdit *edtpesquisa1 = nullptr;
     QPushButton *btdeldesc = nullptr;
+    // A count's items: typed in the grid, location and counting unit over their cells.
+    QPushButton *btexpplanilha = nullptr;
+    QStatusBar *sbitem = nullptr;
+    QLabel *sbitem1 = nullptr;
+    QLineEdit *edtlocal_deposito = nullptr;
+    QComboBox *cmb_unidade_entrada = nullptr;
+    QMenu *pop_inventario = nullptr;
 
     void FormShow() override;
     void btNovoClick() override;
@@ -89,13 +101,33 @@ public:
     void ZERARSELECIONADOS();
     void btgerarparcClick();
     void btlimparparcClick();
+    void btexpplanilhaClick();
+    void menuinventario1Click();
+    void menuinventario2Click();
+    // The count's grid: the location edit and unit combo follow the focused cell of their
+    // columns; Tab and Enter move to the next column, Shift+Tab to the previous one.
+    void dbg_produtoColEnter();
+    void dbg_produtoColExit();
+    bool dbg_produtoKeyDown(int key, Qt::KeyboardModifiers mods);
+    void cmb_unidade_entradaEnter();
+    void cmb_unidade_entradaChange(int indice);
+    void edthistoricoEnter();
     // Header totals and item count.
     void TOTITENS();
     // 0 when every installment is complete; 1 paid without a form, 2 no value, 3 no due date.
     int CHECAPARCELA();
     double CALCFATURA();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void MontarPrincipalContagem(QFormLayout *principal);
+    void MontarMaterialContagem(QVBoxLayout *lm);
+    // One column forward (1) or back (-1), across rows at the ends.
+    void MoverColuna(int passo);
+    // Whether the overlay of the focused cell (when it has one) takes the keys.
+    bool SobreposicaoTecla(QWidget *controle, QKeyEvent *tecla);
     void AtualizarComandos();
     // The deposit of a new count (the general dialog's deposit page); false when not chosen.
     bool EscolherDeposito();

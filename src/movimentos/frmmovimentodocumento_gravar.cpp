@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -71,9 +72,9 @@ void TFrmMovimentoDocumento::btNovoClick()
     TFrmCadastro::btNovoClick();
     if (tipo == T::Inventario) {
         tab1_material->setEnabled(true);
-        if (pnlpesquisa)
-            pnlpesquisa->hide();
+        pnl_operacaoitens->hide();
         ListarTudo();
+        TOTITENS();
         if (auto *numero = findChild<QWidget *>(QStringLiteral("edtnrdoc")))
             numero->setFocus();
     }
@@ -142,7 +143,8 @@ void TFrmMovimentoDocumento::btEditarClick()
         btdocumento->setEnabled(false);
         btitem_adicionar->setEnabled(aberto);
         ListarTudo();
-        pnlpesquisa->setVisible(!m_dm->q_movimento_produto->IsEmpty());
+        pnl_operacaoitens->setVisible(!m_dm->q_movimento_produto->IsEmpty());
+        TOTITENS();
         OrdenarItens(dbg_produto->Model()->ColumnOfField(QStringLiteral("descricao_curta")), Qt::AscendingOrder);
     }
     AtualizarComandos();
@@ -150,12 +152,14 @@ void TFrmMovimentoDocumento::btEditarClick()
 
 void TFrmMovimentoDocumento::btCancelarClick()
 {
-    const bool pendente = m_dm->q_movimento_produto->UpdatesPending()
+    TQuery *itens = m_dm->q_movimento_produto;
+    // a count typed in the grid and not yet posted is a change too
+    const bool pendente = itens->UpdatesPending() || (itens->Editing() && itens->Modified())
                           || (m_dm->q_movimento_pagto && m_dm->q_movimento_pagto->UpdatesPending());
     if (Editando() && pendente && MessageYesNo(QStringLiteral("Cancelar as alterações ?")) != mrYes)
         return;
-    if (m_dm->q_movimento_produto->Editing())
-        m_dm->q_movimento_produto->Cancel();
+    if (itens->Editing())
+        itens->Cancel();
     TFrmCadastro::btCancelarClick();
     EditorItens(false);
     AtualizarComandos();
@@ -368,9 +372,8 @@ void TFrmMovimentoDocumento::btdocumentoClick()
     TDataSet *ds = Principal();
     if (!dm_reports || !ds->Active() || ds->IsEmpty())
         return;
-    const int id = ds->FieldByName(QStringLiteral("idmovimento")).AsInteger();
     if (m_dm->Tipo() == T::Inventario)
-        dm_reports->IMPRESSAOINVENTARIO(id, 2);
+        pop_inventario->popup(btdocumento->mapToGlobal(QPoint(0, btdocumento->height())));
     else
-        dm_reports->IMPRESSAOMOVIMENTONF(id);
+        dm_reports->IMPRESSAOMOVIMENTONF(ds->FieldByName(QStringLiteral("idmovimento")).AsInteger());
 }

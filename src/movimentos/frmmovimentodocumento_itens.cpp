@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,8 +28,25 @@ using T = TDmMovimentacaoBase::TTipo;
 
 void TFrmMovimentoDocumento::TOTITENS()
 {
-    if (m_dm->Tipo() != T::Inventario)
+    if (m_dm->Tipo() != T::Inventario) {
         m_dm->CALCULATOTALNOTA();
+        AtualizarComandos();
+        return;
+    }
+    // every item of the count, also those the item search hides
+    TQuery *itens = m_dm->q_movimento_produto;
+    int n = itens->Active() ? itens->RecordCount() : 0;
+    if (itens->Active() && itens->Filtered() && !itens->Editing()) {
+        const TBookmark atual = itens->GetBookmark();
+        itens->DisableControls();
+        itens->SetFiltered(false);
+        n = itens->RecordCount();
+        itens->SetFiltered(true);
+        if (itens->BookmarkValid(atual))
+            itens->GotoBookmark(atual);
+        itens->EnableControls();
+    }
+    sbitem1->setText(QString::number(n));
     AtualizarComandos();
 }
 
@@ -66,14 +84,6 @@ void TFrmMovimentoDocumento::btitem_adicionarClick()
     if (itens->Editing())
         itens->Cancel();
     itens->Append();
-    if (m_dm->Tipo() == T::Inventario) {
-        int maior = 0;
-        const int i = itens->FieldByName(QStringLiteral("item")).Index();
-        for (int r = 0; r < itens->RecordCount(); ++r)
-            maior = qMax(maior, itens->RowValue(r, i).toInt());
-        itens->FieldByName(QStringLiteral("item")).SetAsInteger(maior + 1);
-        itens->FieldByName(QStringLiteral("idmovimento")).SetAsInteger(0);
-    }
     EditorItens(true);
     if (cmb_item)
         cmb_item->setFocus();
@@ -101,7 +111,7 @@ void TFrmMovimentoDocumento::btItemSalvarClick()
         Abortar(QStringLiteral("Informe o produto!"), nullptr, cmb_item);
     // the product's own unit and what the lists show of it
     const int produto = itens->FieldByName(QStringLiteral("idproduto")).AsInteger();
-    if (itens->FieldByName(QStringLiteral("idest_unidade_prod")).IsNull() || tipo == T::Inventario) {
+    if (itens->FieldByName(QStringLiteral("idest_unidade_prod")).IsNull()) {
         const QVariantHash p{{QStringLiteral("id"), produto}};
         const QString unidade = dm_global->GETCAMPOTABELA(QStringLiteral("idest_unidade"), QStringLiteral("produto"),
                                                           QStringLiteral("idproduto = :id"), p);
@@ -121,7 +131,7 @@ void TFrmMovimentoDocumento::btItemSalvarClick()
         const Currency qtde = itens->FieldByName(QStringLiteral("qtde")).AsMoney();
         if (qtde > itens->FieldByName(QStringLiteral("qtdeant")).AsMoney() || qtde < Currency())
             Abortar(QStringLiteral("A quantidade informada não pode ser maior que a dsiponível!"), nullptr, m_itemQtde);
-    } else if (tipo != T::Inventario) {
+    } else {
         if (itens->FieldByName(QStringLiteral("qtde")).AsFloat() <= 0)
             Abortar(QStringLiteral("Informe a quantidade!"), nullptr, m_itemQtde);
         if (m_itemPreco && itens->FieldByName(QStringLiteral("preco")).AsFloat() <= 0) {
@@ -132,15 +142,6 @@ void TFrmMovimentoDocumento::btItemSalvarClick()
                 Abort();
             }
         }
-    } else if (tipo == T::Inventario) {
-        const QVariantHash p{{QStringLiteral("d"), Principal()->FieldByName(QStringLiteral("iddeposito")).Value()},
-                             {QStringLiteral("p"), produto}};
-        itens->FieldByName(QStringLiteral("saldoestoque_mov"))
-            .SetAsFloat(dm_global->GETCAMPOTABELANUMBER(QStringLiteral("saldoestoque"), QStringLiteral("produto_deposito"),
-                                                        QStringLiteral("iddeposito = :d and idproduto = :p"), p));
-        itens->FieldByName(QStringLiteral("preco"))
-            .SetAsFloat(dm_global->GETCAMPOTABELANUMBER(QStringLiteral("preco_custo"), QStringLiteral("produto"),
-                                                        QStringLiteral("idproduto = :p"), {{QStringLiteral("p"), produto}}));
     }
     itens->Post();
     EditorItens(false);
@@ -295,8 +296,7 @@ void TFrmMovimentoDocumento::btAdicionaClick()
         itens->Post();
     }
     dm_consulta_reports->MARCAR(produtos, QStringLiteral("sel"), 0);
-    if (pnlpesquisa)
-        pnlpesquisa->setVisible(!itens->IsEmpty());
+    pnl_operacaoitens->setVisible(!itens->IsEmpty());
     itens->First();
     TOTITENS();
     OrdenarItens(dbg_produto->Model()->ColumnOfField(QStringLiteral("descricao_curta")), Qt::AscendingOrder);

@@ -57,9 +57,15 @@ void TDBEdit::LoadField()
     setModified(false);
 }
 
+void TDBEdit::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    UpdateReadOnly();
+}
+
 void TDBEdit::UpdateReadOnly()
 {
-    setReadOnly(!m_link.CanModify());
+    setReadOnly(m_readOnly || !m_link.CanModify());
 }
 
 void TDBEdit::TextEdited(const QString &text)

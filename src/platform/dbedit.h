@@ -17,6 +17,8 @@ public:
     void SetDataField(const QString &name);
     const QString &DataField() const { return m_link.FieldName(); }
     TField *Field() const { return m_link.Field(); }
+    // Shows the field without letting it be typed, whatever the dataset's state.
+    void SetReadOnly(bool readOnly);
 
     // Writes the typed text into the field; text the field cannot take shows the field's
     // message, the field's value comes back and false is returned.
@@ -32,4 +34,5 @@ private:
 
     TFieldDataLink m_link;
     bool m_pending = false; // typed text the field has not taken yet
+    bool m_readOnly = false;
 };

@@ -121,6 +121,8 @@ void TDBGrid::EditCurrentRow(const QString &fieldName)
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_column = current.column();
     if (m_following || !current.isValid())
         return;
     TDataSet *ds = m_model->DataSet();
@@ -146,7 +148,8 @@ void TDBGrid::FollowDataSet(int row)
     if (row < 0 || row >= m_model->rowCount()) {
         selectionModel()->clear();
     } else {
-        const int column = qMax(0, currentIndex().column());
+        // a reset of the rows (a post, a sort) keeps the focused column
+        const int column = currentIndex().isValid() ? currentIndex().column() : m_column;
         const QModelIndex target = m_model->index(row, qMin(column, m_model->columnCount() - 1));
         if (target != currentIndex())
             selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

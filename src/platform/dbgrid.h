@@ -69,6 +69,7 @@ private:
     bool m_autoSort = true;
     bool m_showFooter = false;
     bool m_following = false;
+    int m_column = 0; // the focused column, kept across resets of the rows
     QString m_filterText;
     QPointer<TDataSet> m_filterDataSet; // the dataset the grid's filter is installed on
     std::function<void(TDataSet &, bool &)> m_outerFilter; // that dataset's own record filter

@@ -20,6 +20,8 @@ struct TDBGridColumn {
     // Typed into in place (double click, F2 or typing); off by default. The row enters edit and
     // stays there until it is left or posted, as an edit control leaves it.
     bool Editable = false;
+    // Shown only: neither typed into nor toggled, also in a grid that edits its other columns.
+    bool ReadOnly = false;
     TFooterValueType FooterValueType = TFooterValueType::fvtNon;
     QString FooterDisplayFormat;   // empty: DisplayFormat
 };

@@ -318,7 +318,7 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex &index) const
         return f;
     const TDBGridColumn &c = m_columns[m_shown[index.column()]];
     TField *field = ColumnField(index.column());
-    if (!field || field->ReadOnly())
+    if (!field || field->ReadOnly() || c.ReadOnly)
         return f;
     if (c.CheckBox)
         f |= Qt::ItemIsUserCheckable;

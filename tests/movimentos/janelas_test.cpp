@@ -24,6 +24,11 @@
 #include "platform/dbedit.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,13 +117,28 @@ protected:
         });
         f.btitem_adicionar->click();
     }
-    // The count of an item typed in the item editor.
+    // The editor the grid opened in a cell (not the location edit laid over its column).
+    static QLineEdit *editorDaCelula(TDBGrid *g)
+    {
+        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+            if (e->objectName() != QLatin1String("edtlocal_deposito") && !e->isHidden())
+                return e;
+        return nullptr;
+    }
+    static void tecla(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent k(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(w, &k);
+    }
+    // The count of an item typed in its cell of the grid, closed with Enter.
     void contar(Tfrmmovimento &f, int produto, const char *contagem)
     {
         ASSERT_TRUE(f.Modulo()->q_movimento_produto->Locate(QStringLiteral("idproduto"), produto)) << produto;
-        f.btitem_editar->click();
-        digitar(achar<TDBCurrencyEdit>(&f, "edtqtde_inventario"), QString::fromLatin1(contagem));
-        f.btItemSalvar->click();
+        f.dbg_produto->EditCurrentRow(QStringLiteral("qtde_inventario"));
+        QLineEdit *editor = editorDaCelula(f.dbg_produto);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromLatin1(contagem));
+        tecla(editor, Qt::Key_Return);
     }
     // A new count in deposit 1, each product added through the product dialog and counted.
     void novaContagem(Tfrmmovimento &f, std::initializer_list<std::pair<int, const char *>> contagens)
@@ -250,12 +270,12 @@ TEST_F(JanelasTest, NewCountStartsOnlyWithAChosenDeposit)
     ASSERT_TRUE(f.Editando());
     EXPECT_EQ(f.Principal()->FieldByName(QStringLiteral("iddeposito")).AsInteger(), 2);
     EXPECT_TRUE(f.tab1_material->isEnabled());
-    EXPECT_TRUE(f.pnlpesquisa->isHidden()); // nothing to search yet
+    EXPECT_TRUE(f.pnl_operacaoitens->isHidden()); // nothing to search yet
     // the product dialog works in the count's deposit and cannot leave it
     QVariant deposito;
     adicionar(f, {11}, &deposito);
     EXPECT_EQ(deposito.toInt(), 2);
-    EXPECT_FALSE(f.pnlpesquisa->isHidden());
+    EXPECT_FALSE(f.pnl_operacaoitens->isHidden());
 }
 
 TEST_F(JanelasTest, CountProductsComeFromTheProductDialog)
@@ -449,6 +469,168 @@ TEST_F(JanelasTest, CountItemsSortByTheClickedTitleAndColourTheirBalance)
     EXPECT_EQ(cor(1, contagem), QColor(103, 103, 103));
     itens.Locate(QStringLiteral("idproduto"), 12);
     EXPECT_EQ(cor(0, saldo), QColor(0, 128, 0));
+}
+
+TEST_F(JanelasTest, CountIsTypedInTheGridAndItsKeysWalkTheColumns)
+{
+    Tfrmmovimento f;
+    novoInventario(f, 1);
+    digitar(achar<TDBEdit>(&f, "edthistorico"), QStringLiteral("CONTAGEM"));
+    adicionar(f, {10, 11, 12}); // listed by description: 11, 12, 10
+    f.pg_detalhe->setCurrentWidget(f.tab1_material);
+    TQuery &itens = *f.Modulo()->q_movimento_produto;
+    TDBGrid *g = f.dbg_produto;
+    TDBGridModel *m = g->Model();
+    auto coluna = [m](const char *campo) { return m->ColumnOfField(QString::fromLatin1(campo)); };
+    auto celula = [g] { return std::pair{g->currentIndex().row(), g->currentIndex().column()}; };
+    const int ultima = m->columnCount() - 1;
+
+    QStringList titulos;
+    for (int c = 0; c <= ultima; ++c)
+        titulos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titulos.join(QLatin1Char('|')),
+              QStringLiteral("(x)|Cód. Sistema|Cód.Referencia|Produto|Local no Depósito|Unid.|Informe a Contagem|Unid. Padrão|"
+                             "Qtde Atual Estoque|Diferença|Estoque Mínimo|Custo Unit.| Grupo| SubGrupo|Venda|Catálogo|"
+                             "Classificação|Fabricante|Marca"));
+    // only the count is typed in place; the mark toggles, "Venda" only shows
+    for (int c = 0; c <= ultima; ++c)
+        EXPECT_EQ(bool(m->flags(m->index(0, c)) & Qt::ItemIsEditable), c == coluna("qtde_inventario")) << c;
+    EXPECT_TRUE(m->flags(m->index(0, coluna("sel"))) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m->flags(m->index(0, coluna("habvenda"))) & Qt::ItemIsUserCheckable);
+
+    // Enter hands the typed count over and goes one column on
+    contar(f, 11, "38");
+    EXPECT_EQ(celula(), (std::pair{0, coluna("qtde_inventario") + 1}));
+    ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), 11));
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("qtde_inventario")).AsFloat(), 38);
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("calcdiferenca")).AsFloat(), -2);
+
+    // Tab and Enter: from the last column to the first of the next row; Shift+Tab back
+    struct Passo {
+        int linha, coluna, key;
+        Qt::KeyboardModifiers mods;
+        std::pair<int, int> depois;
+    };
+    const Passo passos[] = {
+        {0, ultima, Qt::Key_Tab, Qt::NoModifier, {1, 0}},
+        {1, 0, Qt::Key_Return, Qt::NoModifier, {1, 1}},
+        {1, 0, Qt::Key_Enter, Qt::KeypadModifier, {1, 1}},
+        {1, 1, Qt::Key_Backtab, Qt::ShiftModifier, {1, 0}},
+        {1, 0, Qt::Key_Tab, Qt::ShiftModifier, {0, ultima}},
+        {2, ultima, Qt::Key_Tab, Qt::NoModifier, {2, ultima}}, // the last cell stays
+        {0, 0, Qt::Key_Backtab, Qt::ShiftModifier, {0, 0}},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 key %3").arg(p.linha).arg(p.coluna).arg(p.key).toStdString());
+        g->setCurrentIndex(m->index(p.linha, p.coluna));
+        tecla(g, p.key, p.mods);
+        EXPECT_EQ(celula(), p.depois);
+    }
+
+    // from "Produto", Enter reaches the location edit laid over its cell, then the unit combo,
+    // then the count
+    g->setCurrentIndex(m->index(1, coluna("descricao_curta")));
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ(celula(), (std::pair{1, coluna("local_deposito")}));
+    ASSERT_FALSE(f.edtlocal_deposito->isHidden());
+    EXPECT_EQ(f.edtlocal_deposito->geometry(), g->visualRect(g->currentIndex()));
+    EXPECT_TRUE(f.cmb_unidade_entrada->isHidden());
+    digitar(f.edtlocal_deposito, QStringLiteral("CORREDOR 3"));
+    tecla(f.edtlocal_deposito, Qt::Key_Return);
+    EXPECT_EQ(celula(), (std::pair{1, coluna("sigla_unidade_inventario")}));
+    EXPECT_TRUE(f.edtlocal_deposito->isHidden());
+    ASSERT_FALSE(f.cmb_unidade_entrada->isHidden());
+    EXPECT_EQ(f.cmb_unidade_entrada->currentText(), QStringLiteral("UN"));
+    tecla(f.cmb_unidade_entrada, Qt::Key_Return);
+    EXPECT_EQ(celula(), (std::pair{1, coluna("qtde_inventario")}));
+    EXPECT_TRUE(f.cmb_unidade_entrada->isHidden());
+    tecla(g, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(celula(), (std::pair{1, coluna("sigla_unidade_inventario")}));
+    tecla(f.cmb_unidade_entrada, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(celula(), (std::pair{1, coluna("local_deposito")}));
+    EXPECT_EQ(f.edtlocal_deposito->text(), QStringLiteral("CORREDOR 3"));
+
+    // the unit combo of a product with a conversion: counted in boxes of 12
+    g->setCurrentIndex(m->index(2, coluna("sigla_unidade_inventario")));
+    ASSERT_EQ(f.cmb_unidade_entrada->count(), 2);
+    EXPECT_EQ(f.cmb_unidade_entrada->itemText(0), QStringLiteral("UN"));
+    const int caixa = f.cmb_unidade_entrada->findText(QStringLiteral("CX"));
+    ASSERT_GE(caixa, 0);
+    f.cmb_unidade_entrada->setCurrentIndex(caixa);
+    emit f.cmb_unidade_entrada->activated(caixa);
+    EXPECT_FALSE(itens.Editing()); // the choice is posted
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("idproduto")).AsInteger(), 10);
+    EXPECT_EQ(itens.FieldByName(QStringLiteral("sigla_unidade_inventario")).AsString(), QStringLiteral("CX"));
+    EXPECT_EQ(m->Text(2, coluna("sigla_unidade_inventario")), QStringLiteral("CX"));
+    contar(f, 10, "2");
+    ASSERT_TRUE(itens.Locate(QStringLiteral("idproduto"), 10));
+    EXPECT_DOUBLE_EQ(itens.FieldByName(QStringLiteral("calcdiferenca")).AsFloat(), 2 * 12 - 100);
+
+    f.btSalvar->click();
+    ASSERT_TRUE(answerer->Last().startsWith(QStringLiteral("Gravado com sucesso!")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', idproduto, IFNULL(local_deposito, '-'), "
+                                         "idest_unidade_inventario, IFNULL(qtde_inventario, '-')) ORDER BY idproduto) "
+                                         "FROM movimento_produto WHERE idmovimento = %1")
+                              .arg(f.Principal()->Tag()))
+                  .toString(),
+              QStringLiteral("10|-|2|2.0000,11|-|1|38.0000,12|CORREDOR 3|1|-"));
+}
+
+TEST_F(JanelasTest, CountHeaderFieldsAndItemTotal)
+{
+    Tfrmmovimento f;
+    // the list of counts
+    QStringList titulos;
+    TDBGridModel *lista = f.dbgrid_principal->Model();
+    for (int c = 0; c < lista->columnCount(); ++c)
+        titulos << lista->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titulos.join(QLatin1Char('|')),
+              QStringLiteral("Dt. Cadastro|Dt. Emissão|Nº Doc./Série|Histórico|Depósito|Status|Dt. Início|Dt.Fim|Subtotal|"
+                             "Mov. Bloqueado|Total|Cadastrado por|Dt. Aprovação|Autorizado por|Dt. Cancelado|Cancelado por|"
+                             "Centro de Custo|Id"));
+    ASSERT_NE(f.pop_inventario, nullptr);
+    QStringList impressoes;
+    for (QAction *a : f.pop_inventario->actions())
+        impressoes << a->objectName() + QLatin1Char('=') + a->text();
+    EXPECT_EQ(impressoes.join(QLatin1Char(',')), QStringLiteral("menuinventario1=Gerar por grupo,menuinventario2=Listagem geral"));
+
+    novoInventario(f, 2);
+    // deposit and cost centre on "Principal": a count has no "Complemento"
+    EXPECT_EQ(f.tab3_complemento, nullptr);
+    for (const char *nome : {"edtnrdoc", "edtdtemisao", "edthistorico", "cmbdeposito", "cmbdeposito2", "DBEdit1", "DBEdit2"})
+        EXPECT_TRUE(f.tab0_principal->findChild<QWidget *>(QString::fromLatin1(nome))) << nome;
+    EXPECT_TRUE(achar<TDBEdit>(&f, "DBEdit2")->isReadOnly());
+    // leaving the number fills an empty history; one typed stays
+    auto *numero = achar<TDBEdit>(&f, "edtnrdoc");
+    digitar(numero, QStringLiteral("77"));
+    QFocusEvent sai(QEvent::FocusOut);
+    QCoreApplication::sendEvent(numero, &sai);
+    EXPECT_EQ(f.Principal()->FieldByName(QStringLiteral("historico")).AsString(), QString::fromUtf8("INVENTÁRIO Nº 77"));
+    digitar(achar<TDBEdit>(&f, "edthistorico"), QStringLiteral("CONTAGEM DO MES"));
+    QFocusEvent entra(QEvent::FocusIn);
+    QCoreApplication::sendEvent(achar<TDBEdit>(&f, "edthistorico"), &entra);
+    EXPECT_EQ(f.Principal()->FieldByName(QStringLiteral("historico")).AsString(), QStringLiteral("CONTAGEM DO MES"));
+    // Enter in the deposit goes to the items
+    tecla(achar<TDBLookupComboBox>(&f, "cmbdeposito"), Qt::Key_Return);
+    EXPECT_EQ(f.pg_detalhe->currentWidget(), f.tab1_material);
+
+    // the item total counts every item, also those the search hides
+    EXPECT_EQ(f.sbitem1->text(), QStringLiteral("0"));
+    adicionar(f, {10, 11, 12});
+    EXPECT_EQ(f.sbitem1->text(), QStringLiteral("3"));
+    f.cmbtipobusca->setCurrentIndex(1);
+    emit f.cmbtipobusca->activated(1);
+    f.edtpesquisa1->setText(QStringLiteral("FEIJAO"));
+    emit f.edtpesquisa1->returnPressed();
+    TQuery &itens = *f.Modulo()->q_movimento_produto;
+    ASSERT_EQ(itens.RecordCount(), 1);
+    itens.Edit();
+    itens.FieldByName(QStringLiteral("sel")).SetAsInteger(1);
+    itens.Post();
+    answerer->Answer(mrYes);
+    f.btremover->click();
+    EXPECT_EQ(itens.RecordCount(), 0);
+    EXPECT_EQ(f.sbitem1->text(), QStringLiteral("2"));
 }
 
 TEST_F(JanelasTest, NewTransferNamesItsDepositsInTheHistory)
