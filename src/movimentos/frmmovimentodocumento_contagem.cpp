@@ -168,12 +168,14 @@ void TFrmMovimentoDocumento::MontarMaterialContagem(QVBoxLayout *lm)
         c.DisplayFormat = QStringLiteral("#,###0.000");
         return c;
     };
-    TDBGridColumn contagem = formato(Coluna(QStringLiteral("qtde_inventario"), QStringLiteral("Informe a Contagem")));
+    TDBGridColumn contagem = formato(Coluna(QStringLiteral("qtde_inventario"), QStringLiteral("Informe a Contagem"), {}, 130));
     contagem.Editable = true;
     TDBGridColumn venda = Coluna(QStringLiteral("habvenda"), QStringLiteral("Venda"));
     venda.CheckBox = true;
     venda.ReadOnly = true;
-    dbg_produto->SetColumns({ColunaMarca(QStringLiteral("(x)")),
+    TDBGridColumn marca = ColunaMarca(QStringLiteral("(x)"));
+    marca.Width = 40;
+    dbg_produto->SetColumns({marca,
                              Coluna(QStringLiteral("idproduto"), QStringLiteral("Cód. Sistema")),
                              Coluna(QStringLiteral("codreferencia"), QStringLiteral("Cód.Referencia")),
                              Coluna(QStringLiteral("descricao_curta"), QStringLiteral("Produto"), {}, 220),
@@ -181,7 +183,7 @@ void TFrmMovimentoDocumento::MontarMaterialContagem(QVBoxLayout *lm)
                              Coluna(QStringLiteral("sigla_unidade_inventario"), QStringLiteral("Unid."), {}, 70),
                              contagem,
                              Coluna(QStringLiteral("sigla_unidade_prod"), QStringLiteral("Unid. Padrão")),
-                             formato(Coluna(QStringLiteral("saldoestoque_mov"), QStringLiteral("Qtde Atual Estoque"))),
+                             formato(Coluna(QStringLiteral("saldoestoque_mov"), QStringLiteral("Qtde Atual Estoque"), {}, 130)),
                              formato(Coluna(QStringLiteral("calcdiferenca"), QStringLiteral("Diferença"))),
                              formato(Coluna(QStringLiteral("estoqueminimo"), QStringLiteral("Estoque Mínimo"))),
                              Coluna(QStringLiteral("preco"), QStringLiteral("Custo Unit."), QStringLiteral("#,##0.00")),
@@ -203,7 +205,8 @@ void TFrmMovimentoDocumento::MontarMaterialContagem(QVBoxLayout *lm)
         TDBGridModel *m = dbg_produto->Model();
         if (row == m->CurrentRow()) {
             fg = Qt::white;
-            bg = Qt::black;
+            // the focused cell stands out of its black row, so the user sees where typing goes
+            bg = col == dbg_produto->currentIndex().column() ? QColor(96, 96, 96) : QColor(Qt::black);
             return;
         }
         if (m->Value(row, QStringLiteral("idmovimento")).toLongLong() == 0)
@@ -323,6 +326,7 @@ void TFrmMovimentoDocumento::MoverColuna(int passo)
     }
     dbg_produto->setFocus();
     dbg_produto->setCurrentIndex(m->index(linha, coluna));
+    dbg_produto->scrollTo(m->index(linha, coluna));
     // the overlay of the new cell takes the keys from here
     if (edtlocal_deposito->isVisible())
         edtlocal_deposito->setFocus();
