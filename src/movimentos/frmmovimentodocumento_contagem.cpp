@@ -45,6 +45,15 @@ class TDelegateContagem : public QStyledItemDelegate {
 public:
     TDelegateContagem(QObject *pai, std::function<void(int)> mover) : QStyledItemDelegate(pai), m_mover(std::move(mover)) {}
 
+    // The focused cell stands out of its black row, so the user sees where typing goes.
+    void paint(QPainter *pintor, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
+    {
+        QStyleOptionViewItem o(opcao);
+        if (o.state & QStyle::State_HasFocus)
+            o.palette.setColor(QPalette::Highlight, QColor(96, 96, 96));
+        QStyledItemDelegate::paint(pintor, o, indice);
+    }
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
     {
@@ -205,8 +214,7 @@ void TFrmMovimentoDocumento::MontarMaterialContagem(QVBoxLayout *lm)
         TDBGridModel *m = dbg_produto->Model();
         if (row == m->CurrentRow()) {
             fg = Qt::white;
-            // the focused cell stands out of its black row, so the user sees where typing goes
-            bg = col == dbg_produto->currentIndex().column() ? QColor(96, 96, 96) : QColor(Qt::black);
+            bg = Qt::black;
             return;
         }
         if (m->Value(row, QStringLiteral("idmovimento")).toLongLong() == 0)
