@@ -276,9 +276,16 @@ void TFrmMovimentoDocumento::btSalvarClick()
     if (tipo == T::Devolucao) {
         ShowMessage(QStringLiteral("Gravado com sucesso!"));
     } else if (tipo == T::Inventario || tipo == T::NotaFiscal) {
-        cab.Edit();
-        PREPARATELA(1);
-        btEditarClick();
+        if (tipo == T::Inventario && chkpermanecer->isChecked()) {
+            btNovoClick();
+            chkpermanecer->setChecked(true);
+        } else if (tipo == T::Inventario && PMODOBUSCA) {
+            btCancelarClick();
+        } else {
+            cab.Edit();
+            PREPARATELA(1);
+            btEditarClick();
+        }
         ShowMessage(tipo == T::Inventario ? QStringLiteral("Gravado com sucesso!\nApós concluir o inventário é ncessário voltar, e clicar em \"encerrar\"")
                                           : QStringLiteral("Gravado com sucesso!"));
     } else if (Aberto()) {

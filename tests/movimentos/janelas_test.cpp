@@ -24,6 +24,7 @@
 #include "platform/dbedit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -631,6 +632,26 @@ TEST_F(JanelasTest, CountHeaderFieldsAndItemTotal)
     f.btremover->click();
     EXPECT_EQ(itens.RecordCount(), 0);
     EXPECT_EQ(f.sbitem1->text(), QStringLiteral("2"));
+}
+
+TEST_F(JanelasTest, CountSavedWithContinuousEntryStartsTheNextOne)
+{
+    Tfrmmovimento f;
+    novaContagem(f, {{11, "38"}});
+    f.chkpermanecer->setChecked(true);
+    answerer->OnModal([](QWidget *w) {
+        auto *d = dynamic_cast<Tfrmdlgpdv_geral *>(w);
+        EXPECT_TRUE(d && d->PAGINAATIVA() == 15); // the next count's deposit
+        return int(mrOk);
+    });
+    f.btSalvar->click();
+    EXPECT_TRUE(answerer->Last().startsWith(QStringLiteral("Gravado com sucesso!")));
+    EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM movimento_produto mp JOIN movimento m USING (idmovimento) "
+                                     "WHERE m.iddocumento = 14 AND mp.qtde_inventario = 38")),
+              1);
+    EXPECT_EQ(f.Principal()->State(), TDataSetState::dsInsert);
+    EXPECT_TRUE(f.Modulo()->q_movimento_produto->IsEmpty());
+    EXPECT_TRUE(f.chkpermanecer->isChecked());
 }
 
 TEST_F(JanelasTest, NewTransferNamesItsDepositsInTheHistory)
