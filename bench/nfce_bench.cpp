@@ -182,10 +182,12 @@ void nfce_generate_reference(benchmark::State &st)
         benchmark::DoNotOptimize(Escrever(doc.get()));
 }
 
+// Each turn signs another number: a document signed again unchanged keeps its signature.
 void nfce_sign(benchmark::State &st)
 {
     Documento &d = Doc();
     for (auto _ : st) {
+        ++d.nota->NFe().Ide->nNF;
         d.nota->ASSINAR();
         d.nota->VALIDAR();
     }

@@ -18,6 +18,7 @@
 #include "nfe/comum/eqzdfeexception.h"
 #include "nfe/mensagens/eventonfe.h"
 #include "nfe/modelo/nfe.h"
+#include "nfe/xml/nfer.h"
 #include "platform/inifile.h"
 #include "platform/messageservice.h"
 #include "platform/query.h"
@@ -98,6 +99,13 @@ void Tdm_fiscal::assinarGravarRecarregar()
     notas.ASSINAR();
     notas[0].GRAVARXML();
     esperar(PausaGravacao);
+    // Reading back a file that holds the document's own text, byte for byte, gives the document
+    // in memory again: it is kept, signed tree and all (the send then signs nothing twice).
+    const QString &texto = notas[0].XMLOriginal();
+    if (TQzDFe::GRAVADOCOMOESTA(texto)) {
+        TNFeR::VERIFICARTEXTO(texto, true);
+        return;
+    }
     const QString arquivo = notas[0].NomeArq;
     notas.Clear();
     if (!notas.LOADFROMFILE(arquivo))

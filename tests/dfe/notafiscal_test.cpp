@@ -34,10 +34,11 @@ public:
     {
         chaveRecebida = chave;
         digestRecebido = digest;
-        return kQRCodeBase + chave + QStringLiteral("|2|2|1|0123456789ABCDEF0123456789ABCDEF01234567");
+        return kQRCodeBase + chave + sufixoQR;
     }
     QString GETURLCONSULTANFCE(int, TqzTipoAmbiente, double) override { return kUrlChave; }
     QString chaveRecebida, digestRecebido;
+    QString sufixoQR = QStringLiteral("|2|2|1|0123456789ABCDEF0123456789ABCDEF01234567");
 };
 
 QString lerArquivo(const QString &caminho)
@@ -177,6 +178,48 @@ TEST_F(NotaFiscalTest, ArvoreAssinadaServeAoSchemaSemMudarOTexto)
     invalido.replace(QStringLiteral("<nNF>"), QStringLiteral("<nNF>x"));
     n.SETXMLORIGINAL(invalido);
     EXPECT_THROW(n.VALIDAR(), EQzNFeException);
+}
+
+// Signing an unchanged document again keeps its bytes (the send signs what the issue signed);
+// any change, in the signed part or only in the QR code's settings, is signed or written anew.
+TEST_F(NotaFiscalTest, AssinarDeNovoSoRefazOQueMudou)
+{
+    NotaFiscal &n = novaNFCe();
+    n.ASSINAR();
+    const QString primeiro = n.XMLAssinado();
+    const QString digest = n.NFe().Signature->DigestValue;
+
+    n.ASSINAR();
+    EXPECT_EQ(n.XMLAssinado(), primeiro);
+    EXPECT_NO_THROW(n.VALIDAR());
+
+    // Read back from its file, the document signs to the same bytes as well.
+    const QString arquivo = n.CALCULARNOMEARQUIVOCOMPLETO();
+    EXPECT_EQ(lerArquivo(arquivo), primeiro);
+    qz.NotasFiscais().Clear();
+    ASSERT_TRUE(qz.NotasFiscais().LOADFROMFILE(arquivo));
+    NotaFiscal &r = qz.NotasFiscais()[0];
+    r.ASSINAR();
+    EXPECT_EQ(r.XMLAssinado(), primeiro);
+
+    qz.sufixoQR = QStringLiteral("|2|2|2|FEDCBA9876543210FEDCBA9876543210FEDCBA98");
+    r.ASSINAR();
+    EXPECT_NE(r.XMLAssinado(), primeiro);
+    EXPECT_TRUE(r.XMLAssinado().contains(qz.sufixoQR));
+    EXPECT_EQ(r.NFe().Signature->DigestValue, digest);
+    EXPECT_TRUE(r.VERIFICARASSINATURA()) << r.ErroValidacao.toStdString();
+    EXPECT_EQ(lerArquivo(arquivo), r.XMLAssinado());
+
+    const int numero = r.NFe().Ide->nNF;
+    r.NFe().Ide->nNF = numero + 1;
+    r.ASSINAR();
+    EXPECT_NE(r.NFe().Signature->DigestValue, digest);
+    EXPECT_TRUE(r.XMLAssinado().contains(QStringLiteral("<nNF>%1</nNF>").arg(numero + 1)));
+    EXPECT_TRUE(r.VERIFICARASSINATURA()) << r.ErroValidacao.toStdString();
+    EXPECT_NO_THROW(r.VALIDAR());
+    QString saida;
+    EXPECT_EQ(lerArquivo(r.NomeArq), r.XMLAssinado());
+    EXPECT_EQ(xmlsecVerifica(r.NomeArq, saida), 0) << saida.toStdString();
 }
 
 TEST_F(NotaFiscalTest, NFeModelo55GuardaOTextoAssinadoSemSuplemento)

@@ -97,6 +97,33 @@ TEST(QzNFe, GravarCriaPastaEDeclaraUTF8)
                     .startsWith(QStringLiteral("Erro ao salvar.\r\n")));
 }
 
+// A log copy is written without a sync, but still replaced whole: the same text, no leftovers.
+TEST(QzNFe, GravarSemSincronizarSubstituiOArquivoInteiro)
+{
+    QTemporaryDir dir;
+    TQzNFe qz;
+    qz.Configuracoes().Arquivos().SETPATHSALVAR(dir.path());
+    for (const bool duravel : {true, false}) {
+        SCOPED_TRACE(duravel);
+        ASSERT_TRUE(qz.GRAVAR(QStringLiteral("a.xml"), QStringLiteral("<a>primeiro texto, mais longo</a>"), {}, true, duravel));
+        ASSERT_TRUE(qz.GRAVAR(QStringLiteral("a.xml"), QStringLiteral("<a>ç</a>"), {}, true, duravel));
+        QFile f(dir.filePath(QStringLiteral("a.xml")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>ç</a>"));
+        EXPECT_TRUE(f.permissions() & QFileDevice::ReadOther);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.xml")});
+    }
+    tocar(dir.filePath(QStringLiteral("arquivo")));
+    EXPECT_TRUE(mensagem([&] { qz.GRAVAR(dir.filePath(QStringLiteral("arquivo/b.xml")), QStringLiteral("<a/>"), {}, true, false); })
+                    .startsWith(QStringLiteral("Erro ao salvar.\r\n")));
+    // What GRAVAR writes unchanged, and so reads back as the same text.
+    EXPECT_TRUE(TQzDFe::GRAVADOCOMOESTA(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><a>ç</a>")));
+    EXPECT_FALSE(TQzDFe::GRAVADOCOMOESTA(QStringLiteral("<a>ç</a>")));
+    EXPECT_FALSE(TQzDFe::GRAVADOCOMOESTA(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><-><-></a>")));
+    EXPECT_FALSE(TQzDFe::GRAVADOCOMOESTA(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>") + QChar(0xD800)
+                                         + QStringLiteral("</a>")));
+}
+
 TEST(QzNFe, ArquivoDeSchemaPelaMaiorVersaoPermitida)
 {
     QTemporaryDir dir;

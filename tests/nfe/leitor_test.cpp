@@ -112,6 +112,17 @@ TEST(Leitor, StopTag)
     EXPECT_EQ(l.RCAMPO(TCSTR, "vNF", "semTag").toString(), "9.00");
 }
 
+// Letters whose upper case is longer ("ß" is "SS") must not shift the fields read after them.
+TEST(Leitor, TextWhoseUpperCaseIsLongerKeepsLaterFieldsInPlace)
+{
+    TLeitor l = comGrupo(QStringLiteral("<prod><xProd>STRAßE ﬁna ŉ</xProd><NCM>22021000</NCM><uCom>un</uCom>"
+                                        "<qCom>2.5000</qCom></prod>"));
+    EXPECT_EQ(l.RCAMPO(TCSTR, "xProd").toString(), QStringLiteral("STRAßE ﬁna ŉ"));
+    EXPECT_EQ(l.RCAMPO(TCSTR, "NCM").toString(), "22021000");
+    EXPECT_EQ(l.RCAMPO(TCSTR, "ucom").toString(), "un");
+    EXPECT_DOUBLE_EQ(l.RCAMPO(TCDE4, "qCom").toDouble(), 2.5);
+}
+
 TEST(Leitor, ExtractsGroupsByLevelAndOccurrence)
 {
     TLeitor l;

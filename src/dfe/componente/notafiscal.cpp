@@ -22,6 +22,8 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace {
 
 const QString kNameSpace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -31,6 +33,17 @@ QString comBarra(const QString &pasta)
     if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\')))
         return pasta;
     return pasta + QLatin1Char('/');
+}
+
+// What a signing takes from the text to sign: all of it but the supplement after infNFe, which
+// signing replaces.
+QString conteudoAssinado(const QString &xml)
+{
+    const qsizetype fimInf = xml.lastIndexOf(QLatin1String("</infNFe>"));
+    const qsizetype fimNFe = fimInf < 0 ? -1 : xml.indexOf(QLatin1String("</NFe>"), fimInf);
+    if (fimNFe < 0)
+        return xml;
+    return xml.left(fimInf + 9) + xml.mid(fimNFe);
 }
 
 bool temPasta(const QString &nome) { return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')); }
@@ -158,6 +171,11 @@ void NotaFiscal::ASSINAR()
     if (!ssl.AntesDeAssinar)
         ssl.VALIDARCNPJCERTIFICADO(m_nfe->Emit->CNPJCPF);
 
+    // Kept aside: generating resets them, and an unchanged text takes them back.
+    std::unique_ptr<TDFeXmlDocumento> anterior = std::move(m_documento);
+    const QString assinadoAnterior = m_xmlAssinado;
+    const QString textoAnterior = std::exchange(m_textoAssinado, QString());
+
     // A signature of an earlier signing would only be stripped again (and would make the text
     // look signed should this signing fail): the text to sign goes without it.
     QString xml;
@@ -168,6 +186,23 @@ void NotaFiscal::ASSINAR()
         const auto restaurar = qScopeGuard([&] { opcoes.GerarTagAssinatura = tagAssinatura; });
         xml = GERARXML();
     }
+    const QString conteudo = conteudoAssinado(xml);
+    // A hook before signing may change the text: then it is signed anew.
+    if (anterior && !ssl.AntesDeAssinar && !assinadoAnterior.isEmpty() && conteudo == textoAnterior && ssl.GETCERTIFICADOLIDO()
+        && ssl.GETDADOSCERTIFICADO().DER64base == m_nfe->Signature->X509Certificate && mesmoSuplemento()) {
+        m_xmlOriginal = assinadoAnterior;
+        m_xmlAssinado = assinadoAnterior;
+        m_documento = std::move(anterior);
+        m_textoAssinado = conteudo;
+        Alertas = m_alertasAssinatura;
+        const QString arquivo = NomeArq.isEmpty() ? CALCULARNOMEARQUIVOCOMPLETO() : NomeArq;
+        if (m_configuracoes->Arquivos().Salvar && !m_configuracoes->Arquivos().SalvarApenasNFeProcessadas
+            && !QFileInfo::exists(arquivo))
+            qzNFe().GRAVAR(arquivo, m_xmlAssinado, {}, true, false);
+        return;
+    }
+    anterior.reset();
+
     // Signed in a tree that the schema check then uses as it is; an indented text is written
     // again whole after signing, so it takes the text road.
     std::unique_ptr<TDFeXmlDocumento> doc;
@@ -182,16 +217,29 @@ void NotaFiscal::ASSINAR()
         if (m_nfe->Ide->modelo == 65) {
             gerarQRCode();
             // The signature covers infNFe alone: the supplement goes in beside it.
-            doc->InserirAntesDaAssinatura(QStringLiteral("infNFe"), m_nfeW->GERARINFNFESUPL());
+            m_suplAssinatura = m_nfeW->GERARINFNFESUPL();
+            doc->InserirAntesDaAssinatura(QStringLiteral("infNFe"), m_suplAssinatura);
             Alertas = m_nfeW->Gerador->ListaDeAlertas.join(QStringLiteral("\r\n"));
         }
         m_xmlOriginal = doc->Texto();
         m_xmlAssinado = m_xmlOriginal;
         m_documento = std::move(doc);
+        m_textoAssinado = conteudo;
+        m_alertasAssinatura = Alertas;
     }
 
+    // A copy for the records: the document itself is saved (and synced) by whoever keeps it.
     if (m_configuracoes->Arquivos().Salvar && !m_configuracoes->Arquivos().SalvarApenasNFeProcessadas)
-        qzNFe().GRAVAR(NomeArq.isEmpty() ? CALCULARNOMEARQUIVOCOMPLETO() : NomeArq, m_xmlAssinado);
+        qzNFe().GRAVAR(NomeArq.isEmpty() ? CALCULARNOMEARQUIVOCOMPLETO() : NomeArq, m_xmlAssinado, {}, true, false);
+}
+
+// The QR code takes settings that the signed text does not show (the CSC): it is made again.
+bool NotaFiscal::mesmoSuplemento()
+{
+    if (m_nfe->Ide->modelo != 65)
+        return true;
+    gerarQRCode();
+    return m_nfeW->GERARINFNFESUPL() == m_suplAssinatura;
 }
 
 void NotaFiscal::assinarTexto(const QString &xml)
@@ -265,10 +313,12 @@ QString NotaFiscal::xmlNFe()
 
 void NotaFiscal::VALIDAR()
 {
-    const QString xml = xmlNFe();
+    // The signed tree is checked as it is; only a text is cut out and parsed.
+    const bool arvore = m_documento && m_documento->Raiz() == QLatin1String("NFe");
+    const QString xml = arvore ? QString() : xmlNFe();
     QString erro;
     bool ok = false;
-    if (xml.isEmpty()) {
+    if (!arvore && xml.isEmpty()) {
         erro = QStringLiteral("NFe não encontrada no XML");
     } else {
         bool okVersao = false, okModelo = false;
@@ -277,9 +327,8 @@ void NotaFiscal::VALIDAR()
         const TLAYOUT layout = TQzNFe::EHAUTORIZACAO(versao, modelo, m_nfe->Ide->cUF) ? LAYNFEAUTORIZACAO
                                                                                       : LAYNFERECEPCAO;
         const QString schema = qzNFe().GERARNOMEARQSCHEMA(layout, m_nfe->infNFe->GETVERSAO());
-        ok = m_documento && m_documento->Raiz() == QLatin1String("NFe")
-                 ? qzNFe().SSL().VALIDARDOCUMENTO(*m_documento, schema, erro)
-                 : qzNFe().SSL().VALIDAR(xml, schema, erro);
+        ok = arvore ? qzNFe().SSL().VALIDARDOCUMENTO(*m_documento, schema, erro)
+                    : qzNFe().SSL().VALIDAR(xml, schema, erro);
     }
     if (!ok) {
         ErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(m_nfe->Ide->nNF)

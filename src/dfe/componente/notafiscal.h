@@ -71,6 +71,7 @@ private:
     void lerAssinatura(const QString &uri, const QString &digestValue, const QString &signatureValue,
                        const QString &x509Certificate);
     void gerarQRCode();
+    bool mesmoSuplemento();
     void assinarTexto(const QString &xml);
     TQzNFe &qzNFe();
 
@@ -83,4 +84,9 @@ private:
     QString m_xmlOriginal;
     // The signed tree behind m_xmlAssinado, while that text is unchanged: the schema check uses it.
     std::unique_ptr<TDFeXmlDocumento> m_documento;
+    // The unsigned text m_documento was signed from, and the alerts of that signing: the same
+    // text signed again with the same certificate gives the same bytes, so it is not signed twice.
+    QString m_textoAssinado;
+    QString m_suplAssinatura;
+    QString m_alertasAssinatura;
 };

@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 TQzDFe::TQzDFe() = default;
 TQzDFe::~TQzDFe() = default;
@@ -53,7 +56,8 @@ bool declaraUTF8(const QString &xml)
 
 } // namespace
 
-bool TQzDFe::GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, const QString &path, bool conteudoEhUTF8)
+bool TQzDFe::GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, const QString &path, bool conteudoEhUTF8,
+                    bool duravel)
 {
     const QFileInfo info(nomeArquivo);
     if (info.fileName().isEmpty())
@@ -79,14 +83,31 @@ bool TQzDFe::GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, cons
     QString erro;
     if (!pasta.isEmpty() && !QDir().mkpath(pasta)) {
         erro = QStringLiteral("Não foi possível criar a pasta ") + pasta;
-    } else {
+    } else if (duravel) {
         QSaveFile f(destino);
         if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
             erro = f.errorString();
+    } else {
+        // Still replaced whole, so a reader never meets half a file; only the sync is left out.
+        QTemporaryFile f(destino + QStringLiteral(".XXXXXX"));
+        f.setAutoRemove(true);
+        if (!f.open()
+            || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::ReadOther) || f.write(texto.toUtf8()) < 0 || !f.flush()
+            || std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(destino).constData()) != 0)
+            erro = f.errorString().isEmpty() ? QStringLiteral("Não foi possível gravar ") + destino : f.errorString();
+        else
+            f.setAutoRemove(false);
     }
     if (!erro.isEmpty())
         GERAREXCEPTION(QStringLiteral("Erro ao salvar.\r\n") + erro);
     return true;
+}
+
+bool TQzDFe::GRAVADOCOMOESTA(const QString &conteudoXML)
+{
+    return declaraUTF8(conteudoXML) && !conteudoXML.contains(QLatin1String("<-><->"))
+           && QString::fromUtf8(conteudoXML.toUtf8()) == conteudoXML;
 }
 
 namespace {

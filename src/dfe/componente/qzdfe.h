@@ -58,8 +58,11 @@ public:
 
     // Writes the text as UTF-8 (declaration added when missing) into the name's folder, else
     // the given folder, else the save folder; folders are created. Raises on failure.
+    // Not durable: a log copy whose loss loses no document is not synced to the disk.
     bool GRAVAR(const QString &nomeArquivo, const QString &conteudoXML, const QString &path = {},
-                bool conteudoEhUTF8 = true);
+                bool conteudoEhUTF8 = true, bool duravel = true);
+    // True when GRAVAR writes this text as it is (UTF-8 of the same characters, nothing added).
+    static bool GRAVADOCOMOESTA(const QString &conteudoXML);
     // Offers a non-empty line to OnGerarLog; true when the handler took it.
     bool FAZERLOG(const QString &linha);
     // Logs "ERRO: " + the message (and the cause's text on a new line) and raises it unless handled.

@@ -115,6 +115,33 @@ QByteArray canonizar(xmlDoc *doc, xmlNode *raiz, xmlNode *excluir, bool comComen
     return out;
 }
 
+// The same canonical text for an element whose only namespace in scope is its own default one
+// and whose ancestors carry no xml:* attribute (a signature's SignedInfo): the element copied
+// alone into a small document, canonicalised whole, instead of walking the whole document.
+QByteArray canonizarSozinho(xmlDoc *doc, xmlNode *raiz)
+{
+    bool sozinho = raiz->ns && !raiz->ns->prefix;
+    if (sozinho) {
+        xmlNs **emEscopo = xmlGetNsList(doc, raiz);
+        sozinho = emEscopo && emEscopo[0] && !emEscopo[1] && !emEscopo[0]->prefix
+                  && xmlStrEqual(emEscopo[0]->href, raiz->ns->href);
+        xmlFree(emEscopo);
+    }
+    for (xmlNode *a = raiz->parent; sozinho && a && a->type == XML_ELEMENT_NODE; a = a->parent)
+        for (xmlAttr *at = a->properties; at && sozinho; at = at->next)
+            sozinho = !(at->ns && at->ns->prefix && xmlStrEqual(at->ns->prefix, BAD_CAST "xml"));
+    if (!sozinho)
+        return canonizar(doc, raiz, nullptr, false);
+    DocPtr copia(xmlNewDoc(BAD_CAST "1.0"));
+    xmlNode *no = copia ? xmlDocCopyNode(raiz, copia.get(), 1) : nullptr;
+    if (!no)
+        return canonizar(doc, raiz, nullptr, false);
+    xmlDocSetRootElement(copia.get(), no);
+    if (!no->nsDef)
+        xmlSetNs(no, xmlNewNs(no, raiz->ns->href, nullptr));
+    return canonizar(copia.get(), no, nullptr, false);
+}
+
 bool digestPorAlgoritmo(const QString &alg, TSSLDgst &dgst)
 {
     if (alg.endsWith(QLatin1String("#sha1")))
@@ -293,7 +320,7 @@ TDFeSSLXmlSignLibXml2::Assinatura TDFeSSLXmlSignLibXml2::assinar(const QString &
     xmlNodeSetContent(digestValue, BAD_CAST digestB64.constData());
 
     a.digestValue = QString::fromLatin1(digestB64);
-    a.signatureValue = QString::fromLatin1(crypt->CalcHash(canonizar(doc, signedInfo, nullptr, false), dgst, true).toBase64());
+    a.signatureValue = QString::fromLatin1(crypt->CalcHash(canonizarSozinho(doc, signedInfo), dgst, true).toBase64());
     a.certificado = crypt->DadosCertificado().DER64base;
     return a;
 }

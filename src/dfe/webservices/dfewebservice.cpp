@@ -161,10 +161,10 @@ void TDFeWebService::SalvarEnvio()
     const QString prefixo = GerarPrefixoArquivo();
     if (FPConfiguracoes->Geral().Salvar)
         FPDFeOwner->GRAVAR(prefixo + QLatin1Char('-') + FPArqEnv + QStringLiteral(".xml"), FPDadosMsg, {},
-                           XMLESTAASSINADO(FPDadosMsg));
+                           XMLESTAASSINADO(FPDadosMsg), false);
     if (FPConfiguracoes->WebServices().Salvar)
         FPDFeOwner->GRAVAR(prefixo + QLatin1Char('-') + FPArqEnv + QStringLiteral("-soap.xml"), FPEnvelopeSoap, {},
-                           XMLESTAASSINADO(FPEnvelopeSoap));
+                           XMLESTAASSINADO(FPEnvelopeSoap), false);
 }
 
 void TDFeWebService::EnviarDados()
@@ -198,10 +198,10 @@ void TDFeWebService::SalvarResposta()
         return;
     const QString prefixo = GerarPrefixoArquivo();
     if (FPConfiguracoes->Geral().Salvar)
-        FPDFeOwner->GRAVAR(prefixo + QLatin1Char('-') + FPArqResp + QStringLiteral(".xml"), FPRetWS, {}, true);
+        FPDFeOwner->GRAVAR(prefixo + QLatin1Char('-') + FPArqResp + QStringLiteral(".xml"), FPRetWS, {}, true, false);
     if (FPConfiguracoes->WebServices().Salvar)
         FPDFeOwner->GRAVAR(prefixo + QLatin1Char('-') + FPArqResp + QStringLiteral("-soap.xml"), FPRetornoWS, {},
-                           true);
+                           true, false);
 }
 
 void TDFeWebService::VerificarSemResposta()

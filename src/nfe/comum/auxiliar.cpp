@@ -282,11 +282,12 @@ bool SUBSTREMSUBSTR(const QString &texto, const QString &lista)
 {
     // Walks the list in place: it is asked once per group written.
     const QStringView l(lista);
+    const QChar primeiro = texto.isEmpty() ? QChar() : texto.front();
     for (qsizetype i = 0; i < l.size();) {
-        qsizetype j = l.indexOf(QLatin1Char('|'), i);
-        if (j < 0)
-            j = l.size();
-        if (j > i && texto.startsWith(l.mid(i, j - i)))
+        qsizetype j = i;
+        while (j < l.size() && l[j] != QLatin1Char('|'))
+            ++j;
+        if (j > i && l[i] == primeiro && texto.startsWith(l.mid(i, j - i)))
             return true;
         i = j + 1;
     }

@@ -140,7 +140,16 @@ bool VALIDANVE(const QString &AValue)
     return true;
 }
 
-bool XMLESTAASSINADO(const QString &AXML) { return AXML.contains(QLatin1String("<signature"), Qt::CaseInsensitive); }
+bool XMLESTAASSINADO(const QString &AXML)
+{
+    // From each '<' only: a case-blind search over the whole text folds every character.
+    const QStringView xml(AXML);
+    const char16_t *c = xml.utf16();
+    for (qsizetype p = 0; p < xml.size(); ++p)
+        if (c[p] == u'<' && xml.sliced(p + 1).startsWith(QLatin1String("signature"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 QString SIGNATUREELEMENT(const QString &URI, bool AddX509Data, const QString &IdSignature, TSSLDgst Digest)
 {

@@ -217,15 +217,24 @@ QString formatMoney(Currency c, int places, QChar sep, bool suprimir)
         if (resto * 2 > div || (resto * 2 == div && (q & 1)))
             ++q; // halfway to the even neighbour, as formatDecimal
     }
-    QString out = (negativo && q != 0) ? QStringLiteral("-") : QString();
-    out += QString::number(q / kPot[casas]);
-    if (places > 0) {
-        out += sep;
-        out += QString::number(q % kPot[casas]).rightJustified(casas, QLatin1Char('0'));
-        if (places > 4)
-            out += QString(places - 4, QLatin1Char('0'));
-    }
-    return out;
+    // Written backwards into a buffer: one string per value (money is most of a document).
+    char16_t buf[64];
+    char16_t *fim = buf + 64, *p = fim;
+    for (int i = places; i > 4; --i)
+        *--p = u'0';
+    quint64 frac = q % kPot[casas];
+    for (int i = 0; i < casas; ++i, frac /= 10)
+        *--p = char16_t(u'0' + frac % 10);
+    if (places > 0)
+        *--p = sep.unicode();
+    quint64 inteiro = q / kPot[casas];
+    do {
+        *--p = char16_t(u'0' + inteiro % 10);
+        inteiro /= 10;
+    } while (inteiro);
+    if (negativo && q != 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), fim - p);
 }
 
 // Fiscal date-time: days since 1899-12-30, the time of day as fraction.
@@ -285,6 +294,11 @@ QString padLeft(const QString &s, int size, QChar c = QLatin1Char('0'))
     return s.size() >= size ? s : QString(size - s.size(), c) + s;
 }
 
+bool aparar(const QString &s)
+{
+    return s.isEmpty() || s.front().isSpace() || s.back().isSpace();
+}
+
 } // namespace
 
 int QzDecimaisDoTipo(TQZTIPOCAMPO tipo)
@@ -311,16 +325,23 @@ QString TGerador::Identacao() const
     return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
 }
 
-void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID_, const QString &TAG_, int min, int max,
-                      int ocorrencias, const QVariant &valor, const QString &Descricao,
+void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const TTextoCampo &ID_, const QString &TAG_, int min, int max,
+                      int ocorrencias, const QVariant &valor, const TTextoCampo &Descricao_,
                       bool ParseTextoXML, const QString &Atributo_)
 {
     if (ocorrencias < 0)
         return;
 
-    const QString ID = ID_.trimmed();
-    const QString TAG = Prefixo.isEmpty() ? TAG_.trimmed() : Prefixo + TAG_.trimmed();
-    QString Atributo = Atributo_.trimmed();
+    // Most tags need no trimming and no prefix: they are used as they are.
+    QString tagMontada;
+    if (!Prefixo.isEmpty() || aparar(TAG_))
+        tagMontada = Prefixo + TAG_.trimmed();
+    const QString &TAG = tagMontada.isNull() ? TAG_ : tagMontada;
+    QString Atributo = Atributo_.isEmpty() ? QString() : Atributo_.trimmed();
+    const auto alertar = [&](const QString &alerta) {
+        if (!alerta.trimmed().isEmpty())
+            WALERTA(ID_.Texto().trimmed(), TAG, Descricao_.Texto(), alerta);
+    };
     int iMin = min;
     int iMax = max;
     bool EstaVazio = false;
@@ -345,7 +366,7 @@ void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID_, const QString &TAG_
         Conteudo = valueText(valor).trimmed();
         EstaVazio = Conteudo.isEmpty();
         if (!VALIDARNUMEROS(Conteudo))
-            WALERTA(ID, TAG, Descricao, kInvalido);
+            alertar(kInvalido);
         break;
     case TCINT:
     case TCINT64: {
@@ -453,7 +474,7 @@ void TGerador::WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID_, const QString &TAG_
         Alerta = kMaiorMaximo;
     if (!Alerta.isEmpty() && Alerta != kNenhumValor && !EstaVazio)
         Alerta += QStringLiteral(" [") + valueText(valor) + QLatin1Char(']');
-    WALERTA(ID, TAG, Descricao, Alerta);
+    alertar(Alerta);
 
     if (Opcoes.SomenteValidar)
         return;
@@ -529,12 +550,15 @@ void TGerador::WALERTA(const QString &ID, const QString &TAG, const QString &Des
 void TGerador::WGRUPO(const QString &TAG, const QString &ID, bool Identar)
 {
     const bool fechando = TAG.startsWith(QLatin1Char('/'));
-    const QString tagText = fechando ? QLatin1Char('/') + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    QString comPrefixo;
+    if (!Prefixo.isEmpty())
+        comPrefixo = fechando ? QLatin1Char('/') + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    const QString &tagText = Prefixo.isEmpty() ? TAG : comPrefixo;
 
     GTNIVEL(ID);
 
     // An attribute on the opening tag goes to the TXT capture as a field of its own.
-    if (tagText.contains(QLatin1Char('='))
+    if (!LayoutArquivoTXT.isEmpty() && tagText.contains(QLatin1Char('='))
         && (tagText.contains(QLatin1String("=\"")) || tagText.contains(QLatin1String("= \"")))) {
         const qsizetype q1 = tagText.indexOf(QLatin1Char('"'));
         const qsizetype q2 = tagText.indexOf(QLatin1Char('"'), q1 + 1);
@@ -546,18 +570,25 @@ void TGerador::WGRUPO(const QString &TAG, const QString &ID, bool Identar)
 
     if (!SUBSTREMSUBSTR(tagText, IgnorarTagNivel)) {
         if (!fechando) {
-            TagNivel += QLatin1Char('<') + tagText + QLatin1Char('>');
+            TagNivel += QLatin1Char('<');
+            TagNivel += tagText;
+            TagNivel += QLatin1Char('>');
         } else {
-            const QString nome = tagText.mid(1);
+            const QStringView nome = QStringView(tagText).mid(1);
             if (nome.startsWith(QLatin1String("det"))) {
                 const qsizetype p = TagNivel.indexOf(QLatin1String("<det"));
                 if (p >= 0)
                     TagNivel.truncate(p);
             } else {
-                const QString alvo = QLatin1Char('<') + nome + QLatin1Char('>');
-                const qsizetype p = TagNivel.indexOf(alvo);
-                if (p >= 0)
-                    TagNivel.remove(p, alvo.size());
+                // The first "<nome>" of the path, looked up without building it.
+                const QStringView nivel(TagNivel);
+                for (qsizetype p = nivel.indexOf(QLatin1Char('<')); p >= 0; p = nivel.indexOf(QLatin1Char('<'), p + 1)) {
+                    const QStringView resto = nivel.mid(p + 1);
+                    if (resto.startsWith(nome) && resto.size() > nome.size() && resto[nome.size()] == QLatin1Char('>')) {
+                        TagNivel.remove(p, nome.size() + 2);
+                        break;
+                    }
+                }
             }
         }
     }

@@ -39,6 +39,19 @@ enum TQZTIPOCAMPO : std::uint8_t {
 // Decimal places of the TCDEn kinds; -1 for every other kind.
 int QzDecimaisDoTipo(TQZTIPOCAMPO tipo);
 
+// The id or the description of a field: only an alert reads them, so a literal of the writer
+// stays a literal until one is raised. Refers to its text: an argument of a call only.
+class TTextoCampo {
+public:
+    TTextoCampo(const QString &s) : m_texto(&s) {}
+    TTextoCampo(const char *s) : m_literal(s) {}
+    QString Texto() const { return m_texto ? *m_texto : QString::fromUtf8(m_literal); }
+
+private:
+    const QString *m_texto = nullptr;
+    const char *m_literal = nullptr;
+};
+
 class TGerador {
 public:
     TGerador();
@@ -55,8 +68,8 @@ public:
     QString IgnorarTagIdentacao;    // "|a|b|": tag beginnings that lower the nesting level
 
     // Values may be texts, integers, reals, money, dates (day counts or Qt date types) or Booleans.
-    void WCAMPO(TQZTIPOCAMPO Tipo, const QString &ID, const QString &TAG, int min, int max,
-                int ocorrencias, const QVariant &valor, const QString &Descricao = QString(),
+    void WCAMPO(TQZTIPOCAMPO Tipo, const TTextoCampo &ID, const QString &TAG, int min, int max,
+                int ocorrencias, const QVariant &valor, const TTextoCampo &Descricao = "",
                 bool ParseTextoXML = true, const QString &Atributo = QString());
     void WGRUPO(const QString &TAG, const QString &ID = QString(), bool Identar = true);
     void WCAMPOCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF,

@@ -69,6 +69,18 @@ double lerDecimal(const QString &conteudo)
     return ok ? v : 0;
 }
 
+// Tags are ASCII: only ASCII letters are folded, so every position in the folded text is the
+// same position in the original (a full upper-casing turns "ß" into "SS" and shifts the rest).
+QString maiusculasAscii(QStringView texto)
+{
+    QString r(texto.size(), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    const char16_t *o = texto.utf16();
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        d[i] = (o[i] >= u'a' && o[i] <= u'z') ? char16_t(o[i] - 32) : o[i];
+    return r;
+}
+
 } // namespace
 
 TLeitor::TLeitor()
@@ -175,25 +187,38 @@ QString TLeitor::REXTRAI(int nivel, const QString &TagInicio, const QString &Tag
 
 QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &TagParada)
 {
-    const QString TAG = TAG_.trimmed().toUpper();
+    const QString TAG = maiusculasAscii(QStringView(TAG_).trimmed());
     // The upper-case copy of the group is made once per group, not once per field read from it.
     if (m_grupoMaiusculo.fonte.constData() != Grupo.constData() || m_grupoMaiusculo.fonte.size() != Grupo.size()) {
+        m_grupoMaiusculo.marcas.clear();
         m_grupoMaiusculo.fonte = Grupo;
-        m_grupoMaiusculo.texto = Grupo.toUpper();
+        m_grupoMaiusculo.texto = maiusculasAscii(Grupo);
+        const QStringView t(m_grupoMaiusculo.texto);
+        for (qsizetype p = t.indexOf(QLatin1Char('<')); p >= 0;) {
+            const qsizetype fim = t.indexOf(QLatin1Char('>'), p + 1);
+            if (fim < 0)
+                break;
+            // A '<' inside the name starts a name of its own as well.
+            const qsizetype outro = t.sliced(p + 1, fim - p - 1).indexOf(QLatin1Char('<'));
+            const QStringView nome = t.sliced(p + 1, fim - p - 1);
+            if (!m_grupoMaiusculo.marcas.contains(nome))
+                m_grupoMaiusculo.marcas.insert(nome, p);
+            p = outro >= 0 ? p + 1 + outro : t.indexOf(QLatin1Char('<'), fim + 1);
+        }
     }
     const QString &upper = m_grupoMaiusculo.texto;
     const QString abre = QLatin1Char('<') + TAG + QLatin1Char('>');
     const QString fecha = QStringLiteral("</") + TAG + QLatin1Char('>');
 
     // Positions 1-based with 0 for "absent", so the bound comparisons keep their plain meaning.
-    const qsizetype inicio = upper.indexOf(abre) + 1;
+    const qsizetype inicio = primeiraMarca(QStringView(abre).sliced(1, abre.size() - 2)) + 1;
     qsizetype limite;
     if (!TagParada.trimmed().isEmpty()) {
-        limite = upper.indexOf(QLatin1Char('<') + TagParada.trimmed().toUpper() + QLatin1Char('>')) + 1;
+        limite = primeiraMarca(maiusculasAscii(QStringView(TagParada).trimmed())) + 1;
         if (limite == 0)
             limite = inicio;
     } else {
-        limite = upper.indexOf(fecha) + 1;
+        limite = primeiraMarca(QStringView(fecha).sliced(1, fecha.size() - 2)) + 1;
     }
 
     QString conteudo;
@@ -203,7 +228,10 @@ QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &
             de = inicio - 1 + abre.size();
         else // a tag with attributes: its content starts after the last '>' before the bound
             de = upper.lastIndexOf(QLatin1Char('>'), limite - 2) + 1;
-        const qsizetype ate = de > 0 ? upper.indexOf(fecha, de) : -1;
+        const qsizetype primeiroFim = limite > 0 && TagParada.trimmed().isEmpty()
+                                          ? limite - 1
+                                          : primeiraMarca(QStringView(fecha).sliced(1, fecha.size() - 2));
+        const qsizetype ate = de <= 0 ? -1 : primeiroFim >= de || primeiroFim < 0 ? primeiroFim : upper.indexOf(fecha, de);
         if (de > 0 && ate >= de)
             conteudo = Grupo.mid(de, ate - de).trimmed();
     }
@@ -304,6 +332,14 @@ QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &
         break;
     }
     conteudoInvalido(TAG, conteudo);
+}
+
+// The first "<nome>" of the upper-case group, as indexOf would find it.
+qsizetype TLeitor::primeiraMarca(QStringView nome) const
+{
+    if (nome.isEmpty() || nome.contains(QLatin1Char('>')) || nome.contains(QLatin1Char('<')))
+        return m_grupoMaiusculo.texto.indexOf(QLatin1Char('<') + nome.toString() + QLatin1Char('>'));
+    return m_grupoMaiusculo.marcas.value(nome, -1);
 }
 
 QString TLeitor::RCAMPOCNPJCPF(const QString &TagParada)

@@ -4,6 +4,7 @@
 // Nothing is parsed, so no entity or external reference is ever resolved.
 #include "nfe/xml/gerador.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,7 +41,11 @@ private:
     struct Maiusculo {
         QString fonte; // the group it was made of (kept shared, so it cannot change)
         QString texto;
+        // Where each "<name>" and "</name>" first occurs in texto (the name is what lies between
+        // a '<' and the next '>'), so a field costs a look-up instead of two scans of the group.
+        QHash<QStringView, qsizetype> marcas;
     } m_grupoMaiusculo;
+    qsizetype primeiraMarca(QStringView nome) const;
 
     qsizetype POSATRIBUTO(const QString &Atributo, const QString &TagGrupo) const;
 };

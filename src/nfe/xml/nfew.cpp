@@ -48,21 +48,27 @@ private:
             QByteArray bytes;
             QString texto;
         };
+        // A small table by address in front of the map: a document asks the same few hundred.
+        thread_local std::pair<const char *, Entrada *> recentes[1024] = {};
+        auto &r = recentes[(reinterpret_cast<quintptr>(s) >> 2) & 1023];
+        if (r.first == s && qstrcmp(r.second->bytes.constData(), s) == 0)
+            return r.second->texto;
         thread_local std::unordered_map<const char *, Entrada> literais;
         auto it = literais.find(s);
         if (it == literais.end())
             it = literais.emplace(s, Entrada{QByteArray(s), QString::fromUtf8(s)}).first;
         else if (qstrcmp(it->second.bytes.constData(), s) != 0)
             it->second = Entrada{QByteArray(s), QString::fromUtf8(s)};
+        r = {s, &it->second};
         return it->second.texto;
     }
     const QString *m_s;
 };
 
-void WC(TGerador &G, TQZTIPOCAMPO tipo, const Txt &id, const Txt &tag, int min, int max, int ocorrencias,
-        const Val &valor, const Txt &descricao = Txt(""), bool parse = true)
+void WC(TGerador &G, TQZTIPOCAMPO tipo, const TTextoCampo &id, const Txt &tag, int min, int max, int ocorrencias,
+        const Val &valor, const TTextoCampo &descricao = "", bool parse = true)
 {
-    G.WCAMPO(tipo, id.get(), tag.get(), min, max, ocorrencias, valor.v, descricao.get(), parse);
+    G.WCAMPO(tipo, id, tag.get(), min, max, ocorrencias, valor.v, descricao, parse);
 }
 
 QString Maximo(int n)
@@ -1236,8 +1242,11 @@ void TNFeW::GERARDETIMPOSTOICMS(int i)
 
     auto W = [&G](TQZTIPOCAMPO k, const char *id, const char *tag, int mn, int mx, int occ, const auto &v,
                   const char *desc = nullptr) {
-        const QString t = QString::fromLatin1(tag);
-        WC(G, k, QString::fromLatin1(id), t, mn, mx, occ, v, desc ? QString::fromUtf8(desc) : DescICMS(t));
+        const Txt t(tag);
+        if (desc)
+            WC(G, k, id, t, mn, mx, occ, v, desc);
+        else
+            WC(G, k, id, t, mn, mx, occ, v, DescICMS(t.get()));
     };
     auto D2 = [&W](const char *id, const char *tag, int occ, const auto &v, const char *desc = nullptr) {
         W(TCDE2, id, tag, 1, 15, occ, v, desc);
