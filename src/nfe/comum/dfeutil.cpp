@@ -145,9 +145,13 @@ bool XMLESTAASSINADO(const QString &AXML)
     // From each '<' only: a case-blind search over the whole text folds every character.
     const QStringView xml(AXML);
     const char16_t *c = xml.utf16();
-    for (qsizetype p = 0; p < xml.size(); ++p)
-        if (c[p] == u'<' && xml.sliced(p + 1).startsWith(QLatin1String("signature"), Qt::CaseInsensitive))
+    for (qsizetype p = 0; p + 1 < xml.size(); ++p) {
+        // Only 's', 'S' and letters beyond ASCII (the long s) can fold to the first letter.
+        const char16_t s = c[p + 1];
+        if (c[p] == u'<' && (s == u's' || s == u'S' || s > 0x7F)
+            && xml.sliced(p + 1).startsWith(QLatin1String("signature"), Qt::CaseInsensitive))
             return true;
+    }
     return false;
 }
 

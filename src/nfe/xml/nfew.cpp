@@ -71,6 +71,22 @@ void WC(TGerador &G, TQZTIPOCAMPO tipo, const TTextoCampo &id, const Txt &tag, i
     G.WCAMPO(tipo, id, tag.get(), min, max, ocorrencias, valor.v, descricao, parse);
 }
 
+// A group of the writer named by literals: turned into text once, as the fields' tags.
+void WG(TGerador &G, const Txt &tag, const Txt &id = Txt(""))
+{
+    G.WGRUPO(tag.get(), id.get());
+}
+
+// The closing tag of a group named by a literal.
+void WGFim(TGerador &G, const char *nome)
+{
+    thread_local std::unordered_map<const char *, QString> fechamentos;
+    QString &f = fechamentos[nome];
+    if (f.isEmpty() || QStringView(f).sliced(1) != QLatin1String(nome))
+        f = QLatin1Char('/') + QLatin1String(nome);
+    G.WGRUPO(f);
+}
+
 QString Maximo(int n)
 {
     return QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") + QString::number(n);
@@ -273,7 +289,7 @@ void TNFeW::GERARIDE()
 {
     TGerador &G = *Gerador;
     auto *ide = NFe->Ide;
-    G.WGRUPO("ide", "B01");
+    WG(G, "ide", "B01");
     WC(G, TCINT, "B02", "cUF", 2, 2, 1, ide->cUF, "Código do UF (Unidade da Federação)");
     if (!VALIDARCODIGOUF(ide->cUF))
         G.WALERTA("B02", "cUF", "Código do UF (Unidade da Federação)", MSG_INVALIDO);
@@ -332,7 +348,7 @@ void TNFeW::GERARIDE()
     }
     if (VersaoMinima(3.00))
         GERARIDENFREF();
-    G.WGRUPO("/ide");
+    WG(G, "/ide");
 }
 
 void TNFeW::GERARIDENFREF()
@@ -341,13 +357,13 @@ void TNFeW::GERARIDENFREF()
     auto *lista = NFe->Ide->NFref;
     const int n = lista->Count();
     for (int i = 0; i < n; ++i) {
-        G.WGRUPO("NFref", "B12a");
+        WG(G, "NFref", "B12a");
         GERARIDENFREREFNFE(i);
         GERARIDENFREFREFNF(i);
         GERARREFNFP(i);
         GERARIDENFREREFCTE(i);
         GERARREFECF(i);
-        G.WGRUPO("/NFref");
+        WG(G, "/NFref");
     }
     if (n > 999)
         G.WALERTA("B12a", "NFref", "Quantidade de Documento Fiscal", Maximo(999));
@@ -373,7 +389,7 @@ void TNFeW::GERARIDENFREFREFNF(int i)
     auto *ref = NFe->Ide->NFref->GETITEM(i)->RefNF;
     if (ref->nNF <= 0)
         return;
-    G.WGRUPO("refNF", "B14");
+    WG(G, "refNF", "B14");
     WC(G, TCINT, "B15", "cUF", 2, 2, 1, ref->cUF, "Código do UF (Unidade da Federação)");
     if (!VALIDARCODIGOUF(ref->cUF))
         G.WALERTA("B15", "cUF", "Código do UF (Unidade da Federação)", MSG_INVALIDO);
@@ -386,7 +402,7 @@ void TNFeW::GERARIDENFREFREFNF(int i)
         G.WALERTA("B18", "mod", "Modelo", QStringLiteral("Modelo de documento inválido"));
     WC(G, TCINT, "B19", "serie", 1, 3, 1, ref->serie, "Série do Documento Fiscal");
     WC(G, TCINT, "B20", "nNF", 1, 9, 1, ref->nNF, "Número do Documento Fiscal");
-    G.WGRUPO("/refNF");
+    WG(G, "/refNF");
 }
 
 void TNFeW::GERARREFNFP(int i)
@@ -395,7 +411,7 @@ void TNFeW::GERARREFNFP(int i)
     auto *ref = NFe->Ide->NFref->GETITEM(i)->RefNFP;
     if (ref->nNF <= 0)
         return;
-    G.WGRUPO("refNFP", "B20a");
+    WG(G, "refNFP", "B20a");
     WC(G, TCINT, "B20b", "cUF", 2, 2, 1, ref->cUF, "Código do UF (Unidade da Federação)");
     if (!VALIDARCODIGOUF(ref->cUF))
         G.WALERTA("B20b", "cUF", "Código do UF (Unidade da Federação)", MSG_INVALIDO);
@@ -407,7 +423,7 @@ void TNFeW::GERARREFNFP(int i)
     WC(G, TCINT, "B20f", "mod", 2, 2, 1, ref->modelo, "Modelo");
     WC(G, TCINT, "B20g", "serie", 1, 3, 1, ref->serie, "Série do Documento Fiscal");
     WC(G, TCINT, "B20h", "nNF", 1, 9, 1, ref->nNF, "Número do Documento Fiscal");
-    G.WGRUPO("/refNFP");
+    WG(G, "/refNFP");
 }
 
 void TNFeW::GERARIDENFREREFCTE(int i)
@@ -427,18 +443,18 @@ void TNFeW::GERARREFECF(int i)
     auto *ref = NFe->Ide->NFref->GETITEM(i)->RefECF;
     if (ref->nCOO.isEmpty())
         return;
-    G.WGRUPO("refECF", "B20j");
+    WG(G, "refECF", "B20j");
     WC(G, TCSTR, "B20k", "mod", 2, 2, 1, ECFMODREFTOSTR(ref->modelo), "Modelo");
     WC(G, TCINT, "B20l", "nECF", 3, 3, 1, ref->nECF, "Número de ordem seqüencial do ECF");
     WC(G, TCINT, "B20m", "nCOO", 6, 6, 1, ref->nCOO, "Número do Contador de Ordem de Operação - COO");
-    G.WGRUPO("/refECF");
+    WG(G, "/refECF");
 }
 
 void TNFeW::GERAREMIT()
 {
     TGerador &G = *Gerador;
     auto *emt = NFe->Emit;
-    G.WGRUPO("emit", "C01");
+    WG(G, "emit", "C01");
     G.WCAMPOCNPJCPF("C02", "C02a", emt->CNPJCPF, true, true);
     WC(G, TCSTR, "C03", "xNome", 2, 60, 1, emt->xNome, "Razão Social ou Nome");
     WC(G, TCSTR, "C04", "xFant", 1, 60, 0, emt->xFant, "Nome de Fantasia");
@@ -458,7 +474,7 @@ void TNFeW::GERAREMIT()
         WC(G, TCSTR, "C20", "CNAE", 7, 7, 0, emt->CNAE, "Classificação Nacional de Atividades Econômicas");
     if (VersaoMinima(2.00))
         WC(G, TCSTR, "C21", "CRT", 1, 1, 1, CRTTOSTR(emt->CRT), "Código de Regime Tributário");
-    G.WGRUPO("/emit");
+    WG(G, "/emit");
 }
 
 void TNFeW::GERAREMITENDEREMIT()
@@ -468,7 +484,7 @@ void TNFeW::GERAREMITENDEREMIT()
     QString xUF, xMun;
     int cMun = 0;
     AJUSTARMUNICIPIOUF(xUF, xMun, cMun, 1058, e->UF, e->xMun, e->cMun);
-    G.WGRUPO("enderEmit", "C05");
+    WG(G, "enderEmit", "C05");
     WC(G, TCSTR, "C06", "xLgr", 2, 60, 1, e->xLgr, "Logradouro");
     WC(G, TCSTR, "C07", "nro", 1, 60, 1, e->nro, "Número");
     WC(G, TCSTR, "C08", "xCpl", 1, 60, 0, e->xCpl, "Complemento (Endereço)");
@@ -478,7 +494,7 @@ void TNFeW::GERAREMITENDEREMIT()
     WC(G, TCINT, "C14", "cPais", 4, 4, 0, 1058, "Código do País");
     WC(G, TCSTR, "C15", "xPais", 1, 60, 0, e->xPais, "Nome do País");
     WC(G, TCSTR, "C16", "fone", 6, 14, 0, QzSoNumeros(e->fone), "Telefone");
-    G.WGRUPO("/enderEmit");
+    WG(G, "/enderEmit");
 }
 
 void TNFeW::GERARAVULSA()
@@ -487,7 +503,7 @@ void TNFeW::GERARAVULSA()
     auto *a = NFe->Avulsa;
     if (a->CNPJ.trimmed().isEmpty())
         return;
-    G.WGRUPO("avulsa", "D01");
+    WG(G, "avulsa", "D01");
     WC(G, TCSTR, "D02", "CNPJ", 14, 14, 1, a->CNPJ, "CNPJ(MF)");
     WC(G, TCSTR, "D03", "xOrgao", 1, 60, 1, a->xOrgao, "Orgão emitente");
     WC(G, TCSTR, "D04", "matr", 1, 60, 1, a->matr, "Matrícula do agente");
@@ -501,7 +517,7 @@ void TNFeW::GERARAVULSA()
     WC(G, TCDE2, "D10", "vDAR", 1, 15, 0, a->vDAR, "Valor total constante no Documento de arrecadação de Receita");
     WC(G, TCSTR, "D11", "repEmi", 1, 60, 1, a->repEmi, "Repartição Fiscal emitente");
     WC(G, TCDAT, "D12", "dPag", 10, 10, 0, a->dPag, "Data de pagamento do Documento de Arrecadação");
-    G.WGRUPO("/avulsa");
+    WG(G, "/avulsa");
 }
 
 void TNFeW::GERARDEST()
@@ -509,7 +525,7 @@ void TNFeW::GERARDEST()
     TGerador &G = *Gerador;
     auto *dest = NFe->Dest;
     const bool nfce = NFe->Ide->modelo == 65;
-    G.WGRUPO("dest", "E01");
+    WG(G, "dest", "E01");
     if (VersaoMinima(3.00)
         && (!dest->idEstrangeiro.isEmpty() || (dest->EnderDest->cPais != 0 && dest->EnderDest->cPais != 1058)))
         WC(G, TCSTR, "E03a", "idEstrangeiro", 0, 20, 1, dest->idEstrangeiro,
@@ -555,7 +571,7 @@ void TNFeW::GERARDEST()
         G.WALERTA("E18", "ISUF", "Inscrição na SUFRAMA", MSG_INVALIDO);
     WC(G, TCSTR, "E18a", "IM", 1, 15, 0, dest->IM, "Inscrição Municipal");
     WC(G, TCSTR, "E19", "email", 1, 60, 0, dest->email, "Endereço de Email");
-    G.WGRUPO("/dest");
+    WG(G, "/dest");
 }
 
 void TNFeW::GERARDESTENDERDEST(QString &UF)
@@ -565,7 +581,7 @@ void TNFeW::GERARDESTENDERDEST(QString &UF)
     QString xMun;
     int cMun = 0;
     AJUSTARMUNICIPIOUF(UF, xMun, cMun, e->cPais, e->UF, e->xMun, e->cMun);
-    G.WGRUPO("enderDest", "E05");
+    WG(G, "enderDest", "E05");
     WC(G, TCSTR, "E06", "xLgr", 2, 60, 1, e->xLgr, "Logradouro");
     WC(G, TCSTR, "E07", "nro", 1, 60, 1, e->nro, "Número");
     WC(G, TCSTR, "E08", "xCpl", 1, 60, 0, e->xCpl, "Complemento (Endereço)");
@@ -577,7 +593,7 @@ void TNFeW::GERARDESTENDERDEST(QString &UF)
         G.WALERTA("E14", "cPais", "Código do País", MSG_INVALIDO);
     WC(G, TCSTR, "E15", "xPais", 2, 60, 0, e->xPais, "Nome do País");
     WC(G, TCSTR, "E16", "fone", 6, 14, 0, QzSoNumeros(e->fone), "Telefone");
-    G.WGRUPO("/enderDest");
+    WG(G, "/enderDest");
 }
 
 namespace {
@@ -635,9 +651,9 @@ void TNFeW::GERARAUTXML()
     auto *lista = NFe->autXML;
     const int n = lista->Count();
     for (int i = 0; i < n; ++i) {
-        G.WGRUPO("autXML", "G50");
+        WG(G, "autXML", "G50");
         G.WCAMPOCNPJCPF("G51", "G52", lista->GETITEM(i)->CNPJCPF, true, true);
-        G.WGRUPO("/autXML");
+        WG(G, "/autXML");
     }
     if (n > 10)
         G.WALERTA("G50", "autXML", "", Maximo(10));
@@ -681,7 +697,7 @@ void TNFeW::GERARDET()
         G.IDNivel = QStringLiteral("H01");
         WC(G, TCSTR, "V01", "infAdProd", 1, 500, 0, item->infAdProd, "Informações adicionais do Produto");
         GERARDETOBSITEM(i);
-        G.WGRUPO("/det");
+        WG(G, "/det");
     }
     if (n > 990)
         G.WALERTA("H02", "nItem", "Numero do item", Maximo(990));
@@ -694,7 +710,7 @@ void TNFeW::GERARDETPROD(int i)
     const bool v4 = VersaoMinima(4.00);
     const bool v2 = VersaoMinima(2.00);
 
-    G.WGRUPO("prod", "I01");
+    WG(G, "prod", "I01");
     WC(G, TCSTR, "I02", "cProd", 1, 60, 1, prod->cProd, "Código do produto ou serviço");
     if (v4 && prod->cEAN.trimmed().isEmpty())
         prod->cEAN = QStringLiteral("SEM GTIN");
@@ -769,7 +785,7 @@ void TNFeW::GERARDETPROD(int i)
     WC(G, TCSTR, "L109", "nRECOPI", 20, 20, 0, prod->nRECOPI, "Número do RECOPI");
     if (!prod->nRECOPI.trimmed().isEmpty() && !VALIDARECOPI(prod->nRECOPI))
         G.WALERTA("L109", "nRECOPI", "Número do RECOPI", MSG_INVALIDO);
-    G.WGRUPO("/prod");
+    WG(G, "/prod");
 }
 
 void TNFeW::GERARDETPRODNVE(int i)
@@ -795,7 +811,7 @@ void TNFeW::GERARDETPRODDI(int i)
     const bool v3 = VersaoMinima(3.00);
     for (int j = 0; j < n; ++j) {
         auto *di = lista->GETITEM(j);
-        G.WGRUPO("DI", "I18");
+        WG(G, "DI", "I18");
         WC(G, TCSTR, "I19", "nDI", 1, 15, 1, di->nDI, "Numero do Documento de Importação DI/DSI/DA");
         WC(G, TCDAT, "I20", "dDI", 10, 10, 1, di->dDI, "Data de registro da DI/DSI/DA");
         WC(G, TCSTR, "I21", "xLocDesemb", 1, 60, 1, di->xLocDesemb, "Local de Desembaraço");
@@ -816,7 +832,7 @@ void TNFeW::GERARDETPRODDI(int i)
         }
         WC(G, TCSTR, "I24", "cExportador", 1, 60, 1, di->cExportador, "Código do exportador");
         GERARDETPRODDIADI(i, j);
-        G.WGRUPO("/DI");
+        WG(G, "/DI");
     }
     if (n > 100)
         G.WALERTA("I18", "DI", "Numero do item", Maximo(100));
@@ -829,7 +845,7 @@ void TNFeW::GERARDETPRODDIADI(int i, int j)
     const int n = lista->Count();
     for (int k = 0; k < n; ++k) {
         auto *adi = lista->GETITEM(k);
-        G.WGRUPO("adi", "I25");
+        WG(G, "adi", "I25");
         WC(G, TCINT, "I26", "nAdicao", 1, 3, 0, adi->nAdicao, "Numero da Adição");
         WC(G, TCINT, "I27", "nSeqAdic", 1, 5, 1, adi->nSeqAdi, "Numero seqüencial do item dentro da adição");
         WC(G, TCSTR, "I28", "cFabricante", 1, 60, 1, adi->cFabricante, "Fabricante");
@@ -837,7 +853,7 @@ void TNFeW::GERARDETPRODDIADI(int i, int j)
         WC(G, TCSTR, "I29a", "nDraw", 1, 20, 0, adi->nDraw, "Número do Drawback");
         if (!adi->nDraw.trimmed().isEmpty() && !VALIDADRAWBACK(adi->nDraw))
             G.WALERTA("I29a", "nDraw", "Número do Drawback", MSG_INVALIDO);
-        G.WGRUPO("/adi");
+        WG(G, "/adi");
     }
     if (n > 999)
         G.WALERTA("I25", "adi", "Numero do item", Maximo(999));
@@ -850,12 +866,12 @@ void TNFeW::GERARDETPRODDETEXPORT(int i)
     const int n = lista->Count();
     for (int j = 0; j < n; ++j) {
         auto *e = lista->GETITEM(j);
-        G.WGRUPO("detExport", "I50");
+        WG(G, "detExport", "I50");
         WC(G, TCSTR, "I51", "nDraw", 1, 20, 0, e->nDraw, "Número do Drawback");
         if (!e->nDraw.trimmed().isEmpty() && !VALIDADRAWBACK(e->nDraw))
             G.WALERTA("I51", "nDraw", "Número do Drawback", MSG_INVALIDO);
         if (!e->nRE.isEmpty() || !e->chNFe.isEmpty()) {
-            G.WGRUPO("exportInd", "I52");
+            WG(G, "exportInd", "I52");
             WC(G, TCSTR, "I53", "nRE", 0, 12, 1, e->nRE, "Número do Registro de Exportação");
             if (!VALIDARE(e->nRE))
                 G.WALERTA("I53", "nRE", "Número do Registro de Exportação", MSG_INVALIDO);
@@ -863,9 +879,9 @@ void TNFeW::GERARDETPRODDETEXPORT(int i)
             if (!VALIDARCHAVE(e->chNFe))
                 G.WALERTA("I54", "chNFe", "Chave de acesso das NF-e referenciadas", MSG_INVALIDO);
             WC(G, TCDE4, "I55", "qExport", 0, 15, 1, e->qExport, "Qtde Exportada");
-            G.WGRUPO("/exportInd");
+            WG(G, "/exportInd");
         }
-        G.WGRUPO("/detExport");
+        WG(G, "/detExport");
     }
     if (n > 500)
         G.WALERTA("I50", "detExport", "Numero do item", Maximo(500));
@@ -878,13 +894,13 @@ void TNFeW::GERARDETPRODRASTRO(int i)
     const int n = lista->Count();
     for (int j = 0; j < n; ++j) {
         auto *r = lista->GETITEM(j);
-        G.WGRUPO("rastro", "I80");
+        WG(G, "rastro", "I80");
         WC(G, TCSTR, "I81", "nLote", 1, 20, 1, r->nLote, "Número do Lote do medicamento");
         WC(G, TCDE3, "I82", "qLote", 0, 11, 1, r->qLote, "Quantidade de produto no Lote do medicamento");
         WC(G, TCDAT, "I83", "dFab", 10, 10, 1, r->dFab, "Data de fabricação");
         WC(G, TCDAT, "I84", "dVal", 10, 10, 1, r->dVal, "Data de validade");
         WC(G, TCSTR, "I85", "cAgreg", 1, 20, 0, r->cAgreg, "Código de Agregação");
-        G.WGRUPO("/rastro");
+        WG(G, "/rastro");
     }
     if (n > 500)
         G.WALERTA("I80", "rastro", "Numero do item", Maximo(500));
@@ -897,7 +913,7 @@ void TNFeW::GERARDETPRODVEICPROD(int i)
     if (v->chassi.trimmed().isEmpty())
         return;
     const bool v2 = VersaoMinima(2.00);
-    G.WGRUPO("veicProd", "J01");
+    WG(G, "veicProd", "J01");
     WC(G, TCSTR, "J02", "tpOp", 1, 1, 1, TPOPTOSTR(v->tpOp), "Tipo da operação");
     WC(G, TCSTR, "J03", "chassi", 17, 17, 1, v->chassi, "Número do chassi");
     WC(G, TCSTR, "J04", "cCor", 1, 4, 1, v->cCor, "Cor do Veículo");
@@ -930,7 +946,7 @@ void TNFeW::GERARDETPRODVEICPROD(int i)
         WC(G, TCINT, "J25", "lota", 1, 3, 1, v->lota, "Indicador de lotação");
         WC(G, TCINT, "J26", "tpRest", 1, 1, 1, v->tpRest, "Restrição");
     }
-    G.WGRUPO("/veicProd");
+    WG(G, "/veicProd");
 }
 
 void TNFeW::GERARDETPRODMED(int i)
@@ -943,7 +959,7 @@ void TNFeW::GERARDETPRODMED(int i)
     auto VALIDACPRODANVISA = [](const QString &c) { return c.size() != 6 || c == QLatin1String("ISENTO"); };
     for (int j = 0; j < n; ++j) {
         auto *m = lista->GETITEM(j);
-        G.WGRUPO("med", "K01");
+        WG(G, "med", "K01");
         if (v4) {
             WC(G, TCSTR, "K01a", "cProdANVISA", 6, 13, 1, m->cProdANVISA, "Código de Produto da ANVISA");
             if (!VALIDACPRODANVISA(m->cProdANVISA))
@@ -957,7 +973,7 @@ void TNFeW::GERARDETPRODMED(int i)
             WC(G, TCDAT, "K05", "dVal", 10, 10, 1, m->dVal, "Data de validade");
         }
         WC(G, TCDE2, "K06", "vPMC", 0, 15, 1, m->vPMC, "Preço Máximo ao Consumidor");
-        G.WGRUPO("/med");
+        WG(G, "/med");
     }
     const int maximo = v4 ? 1 : 500;
     if (n > maximo)
@@ -971,12 +987,12 @@ void TNFeW::GERARDETPRODARMA(int i)
     const int n = lista->Count();
     for (int j = 0; j < n; ++j) {
         auto *a = lista->GETITEM(j);
-        G.WGRUPO("arma", "L01");
+        WG(G, "arma", "L01");
         WC(G, TCSTR, "L02", "tpArma", 1, 1, 1, TPARMATOSTR(a->tpArma), "Indicador do tipo de arma de fogo");
         WC(G, TCSTR, "L03", "nSerie", 1, 15, 1, a->nSerie, "Número de série");
         WC(G, TCSTR, "L04", "nCano", 1, 15, 1, a->nCano, "Numero de série do cano");
         WC(G, TCSTR, "L05", "descr", 1, 256, 1, a->descr, "Descrição completa");
-        G.WGRUPO("/arma");
+        WG(G, "/arma");
     }
     if (n > 500)
         G.WALERTA("L01", "arma", "Numero do item", Maximo(500));
@@ -989,7 +1005,7 @@ void TNFeW::GERARDETPRODCOMB(int i)
     if (c->cProdANP <= 0)
         return;
     const bool v4 = VersaoMinima(4.00);
-    G.WGRUPO("comb", "L01");
+    WG(G, "comb", "L01");
     WC(G, TCINT, "L102", "cProdANP", 9, 9, 1, c->cProdANP, "Código do produto ANP");
     if (!v4)
         WC(G, TCDE4, "L102a", "pMixGN", 0, 6, 0, c->pMixGN, "Percentual de Gás Natural");
@@ -1035,7 +1051,7 @@ void TNFeW::GERARDETPRODCOMB(int i)
         if (c->origComb->Count() > 0)
             GERARDETPRODCOMBENCERRANTEORIGCOMB(i);
     }
-    G.WGRUPO("/comb");
+    WG(G, "/comb");
 }
 
 void TNFeW::GERARDETPRODCOMBCIDE(int i)
@@ -1044,24 +1060,24 @@ void TNFeW::GERARDETPRODCOMBCIDE(int i)
     auto *cide = NFe->Det->GETITEM(i)->Prod->comb->CIDE;
     if (!(cide->qBCProd > 0 || cide->vAliqProd > 0 || cide->vCIDE > 0))
         return;
-    G.WGRUPO("CIDE", "L105");
+    WG(G, "CIDE", "L105");
     WC(G, TCDE4, "L106", "qBCProd", 1, 16, 1, cide->qBCProd, "BC da CIDE");
     WC(G, TCDE4, "L107", "vAliqProd", 1, 15, 1, cide->vAliqProd, "Valor da alíquota (em reais)");
     WC(G, TCDE2, "L108", "vCIDE", 1, 15, 1, cide->vCIDE, "Valor da CIDE");
-    G.WGRUPO("/CIDE");
+    WG(G, "/CIDE");
 }
 
 void TNFeW::GERARDETPRODCOMBENCERRANTE(int i)
 {
     TGerador &G = *Gerador;
     auto *e = NFe->Det->GETITEM(i)->Prod->comb->encerrante;
-    G.WGRUPO("encerrante", "LA11");
+    WG(G, "encerrante", "LA11");
     WC(G, TCINT, "LA12", "nBico", 1, 3, 1, e->nBico, "Número de identificação do bico");
     WC(G, TCINT, "LA13", "nBomba", 1, 3, 0, e->nBomba, "Número de identificação da bomba");
     WC(G, TCINT, "LA14", "nTanque", 1, 3, 1, e->nTanque, "Número de identificação do tanque");
     WC(G, TCDE3, "LA15", "vEncIni", 1, 15, 1, e->vEncIni, "Valor do Encerrante no início do abastecimento");
     WC(G, TCDE3, "LA16", "vEncFin", 1, 15, 1, e->vEncFin, "Valor do Encerrante no final do abastecimento");
-    G.WGRUPO("/encerrante");
+    WG(G, "/encerrante");
 }
 
 void TNFeW::GERARDETPRODCOMBENCERRANTEORIGCOMB(int i)
@@ -1071,11 +1087,11 @@ void TNFeW::GERARDETPRODCOMBENCERRANTEORIGCOMB(int i)
     const int n = lista->Count();
     for (int j = 0; j < n; ++j) {
         auto *o = lista->GETITEM(j);
-        G.WGRUPO("origComb", "LA18");
+        WG(G, "origComb", "LA18");
         WC(G, TCSTR, "LA19", "indImport", 1, 1, 1, INDIMPORTTOSTR(o->indImport), "indicador de importação");
         WC(G, TCINT, "LA20", "cUFOrig", 2, 2, 1, o->cUFOrig, "Código do UF (Unidade da Federação)");
         WC(G, TCDE4, "LA21", "pOrig", 1, 7, 1, o->pOrig, "Percentual originário para a UF");
-        G.WGRUPO("/origComb");
+        WG(G, "/origComb");
     }
     if (n > 30)
         G.WALERTA("LA18", "origComb", "Numero do item", Maximo(30));
@@ -1085,12 +1101,12 @@ void TNFeW::GERARDETPRODCOMBICMS(int i)
 {
     TGerador &G = *Gerador;
     auto *icms = NFe->Det->GETITEM(i)->Prod->comb->ICMS;
-    G.WGRUPO("ICMSComb", "L109");
+    WG(G, "ICMSComb", "L109");
     WC(G, TCDE2, "L110", "vBCICMS", 1, 15, 1, icms->vBCICMS, "BC do ICMS");
     WC(G, TCDE2, "L111", "vICMS", 1, 15, 1, icms->vICMS, "Valor do ICMS");
     WC(G, TCDE2, "L112", "vBCICMSST", 1, 15, 1, icms->vBCICMSST, "BC do ICMS ST retido");
     WC(G, TCDE2, "L113", "vICMSST", 1, 15, 1, icms->vICMSST, "Valor do ICMS Substituição Tributaria");
-    G.WGRUPO("/ICMSComb");
+    WG(G, "/ICMSComb");
 }
 
 void TNFeW::GERARDETPRODCOMBICMSINTER(int i)
@@ -1099,11 +1115,11 @@ void TNFeW::GERARDETPRODCOMBICMSINTER(int i)
     auto *inter = NFe->Det->GETITEM(i)->Prod->comb->ICMSInter;
     if (!(inter->vBCICMSSTDest > 0 || inter->vICMSSTDest > 0))
         return;
-    G.WGRUPO("ICMSInter", "L114");
+    WG(G, "ICMSInter", "L114");
     WC(G, TCDE2, "L115", "vBCICMSSTDest", 1, 15, 1, inter->vBCICMSSTDest, "BC do ICMS ST da UF de destino");
     WC(G, TCDE2, "L116", "vICMSSTDest", 1, 15, 1, inter->vICMSSTDest,
              "Valor do ICMS Substituição Tributaria da UF de Destino");
-    G.WGRUPO("/ICMSInter");
+    WG(G, "/ICMSInter");
 }
 
 void TNFeW::GERARDETPRODCOMBICMSCONS(int i)
@@ -1112,21 +1128,21 @@ void TNFeW::GERARDETPRODCOMBICMSCONS(int i)
     auto *cons = NFe->Det->GETITEM(i)->Prod->comb->ICMSCons;
     if (!(cons->vBCICMSSTCons > 0 || cons->vICMSSTCons > 0 || !cons->UFcons.trimmed().isEmpty()))
         return;
-    G.WGRUPO("ICMSCons", "L117");
+    WG(G, "ICMSCons", "L117");
     WC(G, TCDE2, "L118", "vBCICMSSTCons", 1, 15, 1, cons->vBCICMSSTCons, "Valor do ICMS ST da UF de consumo");
     WC(G, TCDE2, "L119", "vICMSSTCons", 1, 15, 1, cons->vICMSSTCons,
              "Valor do ICMS Substituição Tributaria da UF de Consumo");
     WC(G, TCSTR, "L120", "UFCons", 2, 2, 1, cons->UFcons, "Sigla da UF de consumo");
     if (!VALIDARUF(cons->UFcons))
         G.WALERTA("L120", "UFCons", "Sigla da UF de consumo", MSG_INVALIDO);
-    G.WGRUPO("/ICMSCons");
+    WG(G, "/ICMSCons");
 }
 
 void TNFeW::GERARDETIMPOSTO(int i)
 {
     TGerador &G = *Gerador;
     auto *imp = NFe->Det->GETITEM(i)->Imposto;
-    G.WGRUPO("imposto", "M01");
+    WG(G, "imposto", "M01");
     WC(G, TCDE2, "M02", "vTotTrib", 1, 15, 0, imp->vTotTrib, "Valor Aproximado Total de Tributos");
     const bool servico = imp->ISSQN->cSitTrib != ISSQNCSITTRIBVAZIO
         || (qRound(V() * 100) > 300 && !imp->ISSQN->cListServ.isEmpty());
@@ -1145,7 +1161,7 @@ void TNFeW::GERARDETIMPOSTO(int i)
     GERARDETIMPOSTOCOFINSST(i);
     if (imp->ICMSUFDest->pICMSInterPart > 0)
         GERARDETIMPOSTOICMSUFDEST(i);
-    G.WGRUPO("/imposto");
+    WG(G, "/imposto");
 }
 
 // ---------------------------------------------------------------- ICMS
@@ -1347,11 +1363,11 @@ void TNFeW::GERARDETIMPOSTOICMS(int i)
         EFET();
     };
 
-    G.WGRUPO("ICMS", "N01");
+    WG(G, "ICMS", "N01");
 
     const bool monofasico = CST == CST02 || CST == CST15 || CST == CST53 || CST == CST61;
-    QString nome;
-    QString id;
+    const char *nome = "";
+    const char *id = "";
     if (monofasico) {
         switch (CST) {
         case CST02: nome = "ICMS02"; id = "N13"; break;
@@ -1359,7 +1375,7 @@ void TNFeW::GERARDETIMPOSTOICMS(int i)
         case CST53: nome = "ICMS53"; id = "N15"; break;
         default: nome = "ICMS61"; id = "N16"; break;
         }
-        G.WGRUPO(nome, id);
+        WG(G, nome, id);
         W(TCSTR, "N11", "orig", 1, 1, 1, ORIGTOSTR(icms->orig));
         W(TCSTR, "N12", "CST", 2, 2, 1, CSTICMSTOSTR(CST));
         switch (CST) {
@@ -1405,7 +1421,7 @@ void TNFeW::GERARDETIMPOSTOICMS(int i)
         case CSOSN900: nome = "ICMSSN900"; id = "N10h"; break;
         default: nome = "ICMSSN"; id = "N"; break;
         }
-        G.WGRUPO(nome, id);
+        WG(G, nome, id);
         W(TCSTR, "N11", "orig", 1, 1, 1, ORIGTOSTR(icms->orig));
         W(TCSTR, "N12a", "CSOSN", 3, 3, 1, CSOSNICMSTOSTR(CSOSN));
         switch (CSOSN) {
@@ -1466,7 +1482,7 @@ void TNFeW::GERARDETIMPOSTOICMS(int i)
         case CSTREP60: nome = v4 ? "ICMSST" : "ICMS60"; id = "N10b"; break;
         default: nome = "ICMS"; id = "N"; break;
         }
-        G.WGRUPO(nome, id);
+        WG(G, nome, id);
         W(TCSTR, "N11", "orig", 1, 1, 1, ORIGTOSTR(icms->orig));
         W(TCSTR, "N12", "CST", 2, 2, 1, CSTICMSTOSTR(CST));
         switch (CST) {
@@ -1587,8 +1603,8 @@ void TNFeW::GERARDETIMPOSTOICMS(int i)
         }
     }
 
-    G.WGRUPO(QStringLiteral("/") + nome);
-    G.WGRUPO("/ICMS");
+    WGFim(G, nome);
+    WG(G, "/ICMS");
 }
 
 // ---------------------------------------------------------------- other item taxes
@@ -1662,21 +1678,21 @@ void GerarContribuicao(TGerador &G, const NomesContribuicao &n, int modelo, TQZT
         WC(G, TCDE2, n.idV, n.tagV, 1, 15, 1, v, n.descV);
     };
 
-    G.WGRUPO(n.grupo, n.idGrupo);
+    WG(G, n.grupo, n.idGrupo);
     if (CodigoEm(cst, {"01", "02"})) {
-        G.WGRUPO(n.aliq, n.idAliq);
+        WG(G, n.aliq, n.idAliq);
         porAliquota();
-        G.WGRUPO(QStringLiteral("/") + QLatin1String(n.aliq));
+        WGFim(G, n.aliq);
     } else if (cst == QLatin1String("03")) {
-        G.WGRUPO(n.qtde, n.idQtde);
+        WG(G, n.qtde, n.idQtde);
         porQuantidade();
-        G.WGRUPO(QStringLiteral("/") + QLatin1String(n.qtde));
+        WGFim(G, n.qtde);
     } else if (CodigoEm(cst, {"04", "05", "06", "07", "08", "09"})) {
-        G.WGRUPO(n.nt, n.idNT);
+        WG(G, n.nt, n.idNT);
         WC(G, TCSTR, n.idCST, "CST", 2, 2, 1, cst, "Código da situação tributária ");
-        G.WGRUPO(QStringLiteral("/") + QLatin1String(n.nt));
+        WGFim(G, n.nt);
     } else {
-        G.WGRUPO(n.outr, n.idOutr);
+        WG(G, n.outr, n.idOutr);
         const bool porBase = vBC + p > 0;
         const bool porQtde = qBCProd + vAliqProd > 0;
         if (porBase && porQtde)
@@ -1685,9 +1701,9 @@ void GerarContribuicao(TGerador &G, const NomesContribuicao &n, int modelo, TQZT
             porQuantidade();
         else
             porAliquota();
-        G.WGRUPO(QStringLiteral("/") + QLatin1String(n.outr));
+        WGFim(G, n.outr);
     }
-    G.WGRUPO(QStringLiteral("/") + QLatin1String(n.grupo));
+    WGFim(G, n.grupo);
 }
 
 struct NomesContribuicaoST {
@@ -1730,7 +1746,7 @@ void GerarContribuicaoST(TGerador &G, const NomesContribuicaoST &n, bool v4, TQZ
         WC(G, tRate, n.idP, n.tagP, 1, mRate, 1, p, n.descP);
         WC(G, TCDE2, n.idV, n.tagV, 1, 15, 1, v, n.descV);
         indicador();
-        G.WGRUPO(QStringLiteral("/") + QLatin1String(n.grupo));
+        WGFim(G, n.grupo);
     }
     if (porQtde) {
         G.WGRUPO(n.grupo, n.id);
@@ -1738,7 +1754,7 @@ void GerarContribuicaoST(TGerador &G, const NomesContribuicaoST &n, bool v4, TQZ
         WC(G, TCDE4, n.idVA, "vAliqProd", 1, 15, 1, vAliqProd, "Valor da alíquota (em reais)");
         WC(G, TCDE2, n.idV, n.tagV, 1, 15, 1, v, n.descV);
         indicador();
-        G.WGRUPO(QStringLiteral("/") + QLatin1String(n.grupo));
+        WGFim(G, n.grupo);
     }
 }
 
@@ -1758,7 +1774,7 @@ void TNFeW::GERARDETIMPOSTOIPI(int i)
         && ipi->pIPI == 0 && ipi->vIPI == 0)
         return;
 
-    G.WGRUPO("IPI", "O01");
+    WG(G, "IPI", "O01");
     if (!VersaoMinima(4.00))
         WC(G, TCSTR, "O02", "clEnq", 1, 5, 0, ipi->clEnq, "Classe de enquadramento do IPI para Cigarros e Bebidas");
     WC(G, TCSTR, "O03", "CNPJProd", 14, 14, 0, ipi->CNPJProd,
@@ -1773,7 +1789,7 @@ void TNFeW::GERARDETIMPOSTOIPI(int i)
         if (ipi->vBC + ipi->pIPI > 0 && porUnidade)
             G.WALERTA("O07", "IPITrib", "IPI Tributável",
                       "As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>");
-        G.WGRUPO("IPITrib", "O07");
+        WG(G, "IPITrib", "O07");
         WC(G, TCSTR, "O09", "CST", 2, 2, 1, cst, "Código da situação tributária ");
         if (porUnidade) {
             WC(G, TCDE4, "O11", "qUnid", 1, 16, 1, ipi->qUnid,
@@ -1784,13 +1800,13 @@ void TNFeW::GERARDETIMPOSTOIPI(int i)
             WC(G, Usar_tcDe4 ? TCDE4 : TCDE2, "O13", "pIPI", 1, Usar_tcDe4 ? 7 : 5, 1, ipi->pIPI, "Alíquota do IPI");
         }
         WC(G, TCDE2, "O14", "vIPI", 1, 15, 1, ipi->vIPI, "Valor do Imposto sobre Produtos Industrializados");
-        G.WGRUPO("/IPITrib");
+        WG(G, "/IPITrib");
     } else {
-        G.WGRUPO("IPINT", "O08");
+        WG(G, "IPINT", "O08");
         WC(G, TCSTR, "O09", "CST", 2, 2, 1, cst, "Código da situação tributária ");
-        G.WGRUPO("/IPINT");
+        WG(G, "/IPINT");
     }
-    G.WGRUPO("/IPI");
+    WG(G, "/IPI");
 }
 
 void TNFeW::GERARDETIMPOSTOII(int i)
@@ -1801,12 +1817,12 @@ void TNFeW::GERARDETIMPOSTOII(int i)
     if (!(ii->vBC > 0 || ii->vDespAdu > 0 || ii->vII > 0 || ii->vIOF > 0
           || item->Prod->CFOP.startsWith(QLatin1Char('3'))))
         return;
-    G.WGRUPO("II", "P01");
+    WG(G, "II", "P01");
     WC(G, TCDE2, "P02", "vBC", 1, 15, 1, ii->vBC, "Valor BC do Imposto de Importação");
     WC(G, TCDE2, "P03", "vDespAdu", 1, 15, 1, ii->vDespAdu, "Valor das despesas aduaneiras");
     WC(G, TCDE2, "P04", "vII", 1, 15, 1, ii->vII, "Valor do Imposto de Importação");
     WC(G, TCDE2, "P05", "vIOF", 1, 15, 1, ii->vIOF, "Valor do Imposto sobre operações Financeiras");
-    G.WGRUPO("/II");
+    WG(G, "/II");
 }
 
 void TNFeW::GERARDETIMPOSTOPIS(int i)
@@ -1846,7 +1862,7 @@ void TNFeW::GERARDETIMPOSTOISSQN(int i)
     if (!(iss->vBC > 0 || iss->vAliq > 0 || iss->vISSQN > 0 || iss->cMunFG > 0 || !iss->cListServ.isEmpty()))
         return;
     const bool v31 = VersaoMinima(3.10);
-    G.WGRUPO("ISSQN", "U01");
+    WG(G, "ISSQN", "U01");
     WC(G, TCDE2, "U02", "vBC", 1, 15, 1, iss->vBC, "Valor da Base de Cálculo do ISSQN");
     WC(G, Usar_tcDe4 ? TCDE4 : TCDE2, "U03", "vAliq", 1, Usar_tcDe4 ? 7 : 5, 1, iss->vAliq, "Alíquota");
     WC(G, TCDE2, "U04", "vISSQN", 1, 15, 1, iss->vISSQN, "Valor do Imposto sobre Serviço de Qualquer Natureza");
@@ -1879,7 +1895,7 @@ void TNFeW::GERARDETIMPOSTOISSQN(int i)
         WC(G, TCSTR, "U18", "indIncentivo", 1, 1, 1, INDINCENTIVOTOSTR(iss->indIncentivo),
                  "Indicador de Incentivo Fiscal");
     }
-    G.WGRUPO("/ISSQN");
+    WG(G, "/ISSQN");
 }
 
 void TNFeW::GERARDETIMPOSTOICMSUFDEST(int i)
@@ -1888,7 +1904,7 @@ void TNFeW::GERARDETIMPOSTOICMSUFDEST(int i)
     auto *u = NFe->Det->GETITEM(i)->Imposto->ICMSUFDest;
     const TQZTIPOCAMPO tRate = Usar_tcDe4 ? TCDE4 : TCDE2;
     const int mRate = Usar_tcDe4 ? 7 : 5;
-    G.WGRUPO("ICMSUFDest", "NA01");
+    WG(G, "ICMSUFDest", "NA01");
     WC(G, TCDE2, "NA03", "vBCUFDest", 1, 15, 1, u->vBCUFDest, "Valor da BC do ICMS na UF do destinatário");
     if (VersaoMinima(4.00))
         WC(G, TCDE2, "NA04", "vBCFCPUFDest", 1, 15, 1, u->vBCFCPUFDest, "Valor da BC FCP na UF do destinatário");
@@ -1901,19 +1917,19 @@ void TNFeW::GERARDETIMPOSTOICMSUFDEST(int i)
     WC(G, TCDE2, "NA13", "vFCPUFDest", 1, 15, 1, u->vFCPUFDest, "Valor do ICMS realtivo ao Fundo de Combate à Pobreza");
     WC(G, TCDE2, "NA15", "vICMSUFDest", 1, 15, 1, u->vICMSUFDest, "Valor do ICMS de partilha para a UF do destinatário");
     WC(G, TCDE2, "NA17", "vICMSUFRemet", 1, 15, 1, u->vICMSUFRemet, "Valor do ICMS de partilha para a UF do remetente");
-    G.WGRUPO("/ICMSUFDest");
+    WG(G, "/ICMSUFDest");
 }
 
 void TNFeW::GERARDETDEVOL(int i)
 {
     TGerador &G = *Gerador;
     auto *item = NFe->Det->GETITEM(i);
-    G.WGRUPO("impostoDevol", "U50");
+    WG(G, "impostoDevol", "U50");
     WC(G, TCDE2, "U51", "pDevol", 1, 5, 1, item->pDevol, "Percentual da Mercadoria Devolvida");
-    G.WGRUPO("IPI", "U60");
+    WG(G, "IPI", "U60");
     WC(G, TCDE2, "U61", "vIPIDevol", 1, 15, 1, item->vIPIDevol, "Valor do IPI Devolvido");
-    G.WGRUPO("/IPI");
-    G.WGRUPO("/impostoDevol");
+    WG(G, "/IPI");
+    WG(G, "/impostoDevol");
 }
 
 namespace {
@@ -1944,12 +1960,12 @@ void TNFeW::GERARDETOBSITEM(int i)
     auto *item = NFe->Det->GETITEM(i);
     if (item->obsCont->xTexto.isEmpty() && item->obsFisco->xTexto.isEmpty())
         return;
-    G.WGRUPO("obsItem", "VA01");
+    WG(G, "obsItem", "VA01");
     if (!item->obsCont->xTexto.isEmpty())
         GerarObservacao(G, "obsCont", "VA02", "VA03", "VA04", item->obsCont);
     if (!item->obsFisco->xTexto.isEmpty())
         GerarObservacao(G, "obsFisco", "VA05", "VA06", "VA07", item->obsFisco);
-    G.WGRUPO("/obsItem");
+    WG(G, "/obsItem");
 }
 
 // ---------------------------------------------------------------- totals, transport, billing, payment
@@ -1972,7 +1988,7 @@ void TNFeW::GERARTOTALICMSTOTAL()
     auto D2 = [&G](const char *id, const char *tag, int occ, const auto &v, const char *desc) {
         WC(G, TCDE2, id, tag, 1, 15, occ, v, desc);
     };
-    G.WGRUPO("ICMSTot", "W02");
+    WG(G, "ICMSTot", "W02");
     D2("W03", "vBC", 1, t->vBC, "Valor da BC do ICMS");
     D2("W04", "vICMS", 1, t->vICMS, "Valor do ICMS");
     if (v31) {
@@ -2008,7 +2024,7 @@ void TNFeW::GERARTOTALICMSTOTAL()
     D2("W15", "vOutro", 1, t->vOutro, "Outras Despesas Acessórias");
     D2("W16", "vNF", 1, t->vNF, "Valor Total do DF-e");
     D2("W16a", "vTotTrib", 0, t->vTotTrib, "Valor Aproximado Total de Tributos");
-    G.WGRUPO("/ICMSTot");
+    WG(G, "/ICMSTot");
 }
 
 void TNFeW::GERARTOTALISSQNTOT()
@@ -2020,7 +2036,7 @@ void TNFeW::GERARTOTALISSQNTOT()
     auto D2 = [&G](const char *id, const char *tag, const auto &v, const char *desc) {
         WC(G, TCDE2, id, tag, 1, 15, 0, v, desc);
     };
-    G.WGRUPO("ISSQNtot", "W17");
+    WG(G, "ISSQNtot", "W17");
     D2("W18", "vServ", t->vServ,
        "Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço");
     D2("W19", "vBC", t->vBC, "Base de Cálculo do ISS");
@@ -2038,7 +2054,7 @@ void TNFeW::GERARTOTALISSQNTOT()
             WC(G, TCSTR, "W22g", "cRegTrib", 1, 1, 0, REGTRIBISSQNTOSTR(t->cRegTrib),
                      "Código do Regime Especial de Tributação");
     }
-    G.WGRUPO("/ISSQNtot");
+    WG(G, "/ISSQNtot");
 }
 
 void TNFeW::GERARTOTALRETTRIB()
@@ -2051,7 +2067,7 @@ void TNFeW::GERARTOTALRETTRIB()
     auto D2 = [&G](const char *id, const char *tag, const auto &v, const char *desc) {
         WC(G, TCDE2, id, tag, 1, 15, 0, v, desc);
     };
-    G.WGRUPO("retTrib", "W23");
+    WG(G, "retTrib", "W23");
     D2("W24", "vRetPIS", r->vRetPIS, "Valor Retido do PIS");
     D2("W25", "vRetCOFINS", r->vRetCOFINS, "Valor Retido do COFINS");
     D2("W26", "vRetCSLL", r->vRetCSLL, "Valor Retido da CONTRIBUIÇÃO SOCIAL SOBRE O LUCRO LÍQUIDO");
@@ -2059,14 +2075,14 @@ void TNFeW::GERARTOTALRETTRIB()
     D2("W28", "vIRRF", r->vIRRF, "Valor do Imposto de Renda Retido na Fonte");
     D2("W29", "vBCRetPrev", r->vBCRetPrev, "Base de Cálculo da Retenção da Previdência Social");
     D2("W30", "vRetPrev", r->vRetPrev, "Valor da Retenção da Previdência Social");
-    G.WGRUPO("/retTrib");
+    WG(G, "/retTrib");
 }
 
 void TNFeW::GERARTRANSP()
 {
     TGerador &G = *Gerador;
     auto *t = NFe->Transp;
-    G.WGRUPO("transp", "X01");
+    WG(G, "transp", "X01");
     WC(G, TCSTR, "X02", "modFrete", 1, 1, 1, MODFRETETOSTR(t->modFrete), "Modalidade do Frete");
     GERARTRANSPTRANSPORTA();
     GERARTRANSPRETTRANSP();
@@ -2075,7 +2091,7 @@ void TNFeW::GERARTRANSP()
     WC(G, TCSTR, "X25a", "vagao", 1, 20, 0, t->vagao, "Identificação do vagão");
     WC(G, TCSTR, "X25b", "balsa", 1, 20, 0, t->balsa, "Identificação da balsa");
     GERARTRANSPVOL();
-    G.WGRUPO("/transp");
+    WG(G, "/transp");
 }
 
 void TNFeW::GERARTRANSPTRANSPORTA()
@@ -2085,7 +2101,7 @@ void TNFeW::GERARTRANSPTRANSPORTA()
     if (t->CNPJCPF.trimmed().isEmpty() && t->xNome.trimmed().isEmpty() && t->IE.trimmed().isEmpty()
         && t->xEnder.trimmed().isEmpty() && t->xMun.trimmed().isEmpty() && t->UF.trimmed().isEmpty())
         return;
-    G.WGRUPO("transporta", "X03");
+    WG(G, "transporta", "X03");
     if (!t->CNPJCPF.trimmed().isEmpty())
         G.WCAMPOCNPJCPF("X04", "X05", t->CNPJCPF, true, true);
     WC(G, TCSTR, "X06", "xNome", 1, 60, 0, t->xNome, "Razão Social ou Nome");
@@ -2103,7 +2119,7 @@ void TNFeW::GERARTRANSPTRANSPORTA()
         if (!VALIDARUF(t->UF))
             G.WALERTA("X10", "UF", "Sigla da UF", MSG_INVALIDO);
     }
-    G.WGRUPO("/transporta");
+    WG(G, "/transporta");
 }
 
 void TNFeW::GERARTRANSPRETTRANSP()
@@ -2113,7 +2129,7 @@ void TNFeW::GERARTRANSPRETTRANSP()
     if (!(r->vServ > 0 || r->vBCRet > 0 || r->pICMSRet > 0 || r->vICMSRet > 0 || !r->CFOP.trimmed().isEmpty()
           || r->cMunFG > 0))
         return;
-    G.WGRUPO("retTransp", "X11");
+    WG(G, "retTransp", "X11");
     WC(G, TCDE2, "X12", "vServ", 1, 15, 1, r->vServ,
              "Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço");
     WC(G, TCDE2, "X13", "vBCRet", 1, 15, 1, r->vBCRet, "BC da Retenção do ICMS");
@@ -2123,7 +2139,7 @@ void TNFeW::GERARTRANSPRETTRANSP()
     WC(G, TCSTR, "X17", "cMunFG", 7, 7, 1, QString::number(r->cMunFG), "Código do Município FG");
     if (!VALIDARMUNICIPIO(r->cMunFG))
         G.WALERTA("X17", "cMunFG", "Código do Município FG", MSG_INVALIDO);
-    G.WGRUPO("/retTransp");
+    WG(G, "/retTransp");
 }
 
 void TNFeW::GERARTRANSPVEICTRANSP()
@@ -2132,13 +2148,13 @@ void TNFeW::GERARTRANSPVEICTRANSP()
     auto *v = NFe->Transp->veicTransp;
     if (v->placa.trimmed().isEmpty() && v->UF.trimmed().isEmpty() && v->RNTC.trimmed().isEmpty())
         return;
-    G.WGRUPO("veicTransp", "X18");
+    WG(G, "veicTransp", "X18");
     WC(G, TCSTR, "X19", "placa", 6, 7, 1, v->placa, "Placa do Veículo");
     WC(G, TCSTR, "X20", "UF", 2, 2, 0, v->UF, "Sigla da UF");
     if (!v->UF.isEmpty() && !VALIDARUF(v->UF))
         G.WALERTA("X20", "UF", "Sigla da UF", MSG_INVALIDO);
     WC(G, TCSTR, "X21", "RNTC", 1, 20, 0, v->RNTC, "Registro Nacional de Transportador de Carga (ANTT)");
-    G.WGRUPO("/veicTransp");
+    WG(G, "/veicTransp");
 }
 
 void TNFeW::GERARTRANSPREBOQUE()
@@ -2150,13 +2166,13 @@ void TNFeW::GERARTRANSPREBOQUE()
         G.WALERTA("X22", "reboque", "Reboque", Maximo(5));
     for (int j = 0; j < n; ++j) {
         auto *r = lista->GETITEM(j);
-        G.WGRUPO("reboque", "X22");
+        WG(G, "reboque", "X22");
         WC(G, TCSTR, "X23", "placa", 6, 7, 1, r->placa, "Placa do Veículo");
         WC(G, TCSTR, "X24", "UF", 2, 2, 0, r->UF, "Sigla da UF");
         if (!r->UF.isEmpty() && !VALIDARUF(r->UF))
             G.WALERTA("X24", "UF", "Sigla da UF", MSG_INVALIDO);
         WC(G, TCSTR, "X25", "RNTC", 1, 20, 0, r->RNTC, "Registro Nacional de Transportador de Carga (ANTT)");
-        G.WGRUPO("/reboque");
+        WG(G, "/reboque");
     }
 }
 
@@ -2167,7 +2183,7 @@ void TNFeW::GERARTRANSPVOL()
     const int n = lista->Count();
     for (int j = 0; j < n; ++j) {
         auto *v = lista->GETITEM(j);
-        G.WGRUPO("vol", "X26");
+        WG(G, "vol", "X26");
         WC(G, TCINT, "X27", "qVol", 1, 15, 1, v->qVol, "Quantidade de volumes transportados");
         WC(G, TCSTR, "X28", "esp", 1, 60, 0, v->esp, "Espécie dos volumes transportados");
         WC(G, TCSTR, "X29", "marca", 1, 60, 0, v->marca, "Marca dos volumes transportados");
@@ -2175,7 +2191,7 @@ void TNFeW::GERARTRANSPVOL()
         WC(G, TCDE3, "X31", "pesoL", 1, 15, 0, v->pesoL, "Peso Líquido (em kg)");
         WC(G, TCDE3, "X32", "pesoB", 1, 15, 0, v->pesoB, "Peso Bruto (em kg)");
         GERARTRANSPVOLLACRES(j);
-        G.WGRUPO("/vol");
+        WG(G, "/vol");
     }
 }
 
@@ -2184,9 +2200,9 @@ void TNFeW::GERARTRANSPVOLLACRES(int i)
     TGerador &G = *Gerador;
     auto *lacres = NFe->Transp->Vol->GETITEM(i)->Lacres;
     for (int j = 0; j < lacres->Count(); ++j) {
-        G.WGRUPO("lacres", "X33");
+        WG(G, "lacres", "X33");
         WC(G, TCSTR, "X34", "nLacre", 1, 60, 1, lacres->GETITEM(j)->nLacre, "Número dos Lacres");
-        G.WGRUPO("/lacres");
+        WG(G, "/lacres");
     }
 }
 
@@ -2209,12 +2225,12 @@ void TNFeW::GERARCOBRFAT()
     if (f->nFat.trimmed().isEmpty() && !(f->vOrig > 0) && !(f->vDesc > 0) && !(f->vLiq > 0))
         return;
     const int occ = Opcoes->CamposFatObrigatorios && VersaoMinima(4.00) ? 1 : 0;
-    G.WGRUPO("fat", "Y02");
+    WG(G, "fat", "Y02");
     WC(G, TCSTR, "Y03", "nFat", 1, 60, occ, f->nFat, "Número da fatura");
     WC(G, TCDE2, "Y04", "vOrig", 1, 15, occ, f->vOrig, "Valor Original da Fatura");
     WC(G, TCDE2, "Y05", "vDesc", 1, 15, occ, f->vDesc, "Valor do desconto");
     WC(G, TCDE2, "Y06", "vLiq", 1, 15, occ, f->vLiq, "Valor Líquido da Fatura");
-    G.WGRUPO("/fat");
+    WG(G, "/fat");
 }
 
 void TNFeW::GERARCOBRDUP()
@@ -2225,11 +2241,11 @@ void TNFeW::GERARCOBRDUP()
     const int occ = VersaoMinima(4.00) ? 1 : 0;
     for (int j = 0; j < n; ++j) {
         auto *d = lista->GETITEM(j);
-        G.WGRUPO("dup", "Y07");
+        WG(G, "dup", "Y07");
         WC(G, TCSTR, "Y08", "nDup", 1, 60, occ, d->nDup, "Número da duplicata");
         WC(G, TCDAT, "Y09", "dVenc", 10, 10, occ, d->dVenc, "Data de vencimento");
         WC(G, TCDE2, "Y10", "vDup", 1, 15, 1, d->vDup, "Valor da duplicata");
-        G.WGRUPO("/dup");
+        WG(G, "/dup");
     }
     if (n > 120)
         G.WALERTA("Y07", "dup", "Duplicata", Maximo(120));
@@ -2242,32 +2258,32 @@ void TNFeW::GERARPAG()
     const bool v4 = VersaoMinima(4.00);
     const int n = lista->Count();
     if (v4)
-        G.WGRUPO("pag", "YA01");
+        WG(G, "pag", "YA01");
     for (int j = 0; j < n; ++j) {
         auto *p = lista->GETITEM(j);
         if (v4) {
-            G.WGRUPO("detPag", "YA01a");
+            WG(G, "detPag", "YA01a");
             WC(G, TCSTR, "YA01b", "indPag", 1, 1, 0, INDPAGTOSTR(p->indPag), "Indicador da forma de pagamento");
         } else {
-            G.WGRUPO("pag", "YA01");
+            WG(G, "pag", "YA01");
         }
         WC(G, TCSTR, "YA02", "tPag", 2, 2, 1, FORMAPAGAMENTOTOSTR(p->tPag), "Forma de Pagamento");
         WC(G, TCSTR, "YA02a", "xPag", 2, 60, 0, p->xPag, "Descrição da forma de Pagamento");
         WC(G, TCDE2, "YA03", "vPag", 1, 15, 1, p->vPag, "Valor do Pagamento");
         if (p->tpIntegra != TINAOINFORMADO) {
-            G.WGRUPO("card", "YA04");
+            WG(G, "card", "YA04");
             WC(G, TCSTR, "YA04a", "tpIntegra", 1, 1, 1, TPINTEGRATOSTR(p->tpIntegra),
                      "Tipo de Integração para pagamento");
             WC(G, TCSTR, "YA05", "CNPJ", 14, 14, 0, p->CNPJ, "CNPJ(MF)");
             WC(G, TCSTR, "YA06", "tBand", 2, 2, 0, BANDEIRACARTAOTOSTR(p->tBand), "Bandeira da Operadora de Cartão");
             WC(G, TCSTR, "YA07", "cAut", 1, 20, 0, p->cAut, "Número da Autorização");
-            G.WGRUPO("/card");
+            WG(G, "/card");
         }
         G.WGRUPO(v4 ? "/detPag" : "/pag");
     }
     if (v4) {
         WC(G, TCDE2, "YA09", "vTroco", 1, 15, 0, lista->vTroco, "Valor do Troco");
-        G.WGRUPO("/pag");
+        WG(G, "/pag");
     }
     if (n > 100)
         G.WALERTA("YA01", "pag", "", Maximo(100));
@@ -2281,11 +2297,11 @@ void TNFeW::GERARINFINTERMED()
     auto *im = NFe->infIntermed;
     if (im->CNPJ.trimmed().isEmpty() && im->idCadIntTran.trimmed().isEmpty())
         return;
-    G.WGRUPO("infIntermed", "YB01");
+    WG(G, "infIntermed", "YB01");
     WC(G, TCSTR, "YB02", "CNPJ", 14, 14, 1, im->CNPJ, "CNPJ do Intermediador da Transação");
     WC(G, TCSTR, "YB03", "idCadIntTran", 2, 60, 1, im->idCadIntTran,
              "Nome do usuário ou identificação do perfil do vendedor no site do intermediador");
-    G.WGRUPO("/infIntermed");
+    WG(G, "/infIntermed");
 }
 
 void TNFeW::GERARINFADIC()
@@ -2295,13 +2311,13 @@ void TNFeW::GERARINFADIC()
     if (a->infAdFisco.trimmed().isEmpty() && a->infCpl.trimmed().isEmpty() && a->obsCont->Count() == 0
         && a->obsFisco->Count() == 0 && a->procRef->Count() == 0)
         return;
-    G.WGRUPO("infAdic", "Z01");
+    WG(G, "infAdic", "Z01");
     WC(G, TCSTR, "Z02", "infAdFisco", 1, 2000, 0, a->infAdFisco, "Informações adicionais de interesse do Fisco");
     WC(G, TCSTR, "Z03", "infCpl", 1, 5000, 0, a->infCpl, "Informações complementares de interesse do contribuinte");
     GERARINFADICOBSCONT();
     GERARINFADICOBSFISCO();
     GERARINFADICPROCREF();
-    G.WGRUPO("/infAdic");
+    WG(G, "/infAdic");
 }
 
 void TNFeW::GERARINFADICOBSCONT()
@@ -2333,12 +2349,12 @@ void TNFeW::GERARINFADICPROCREF()
     const int n = lista->Count();
     for (int j = 0; j < n; ++j) {
         auto *p = lista->GETITEM(j);
-        G.WGRUPO("procRef", "Z10");
+        WG(G, "procRef", "Z10");
         WC(G, TCSTR, "Z11", "nProc", 1, 60, 1, p->nProc, "Identificador do processo ou ato concessório");
         WC(G, TCSTR, "Z12", "indProc", 1, 1, 1, INDPROCTOSTR(p->indProc), "Indicador da origem do processo");
         if (p->indProc == IPSEFAZ)
             WC(G, TCSTR, "Z13", "tpAto", 2, 2, 0, TPATOTOSTR(p->tpAto), "Tipo do Ato Concessório");
-        G.WGRUPO("/procRef");
+        WG(G, "/procRef");
     }
     if (n > 100)
         G.WALERTA("Z10", "procRef", "", Maximo(100));
@@ -2351,7 +2367,7 @@ void TNFeW::GERAREXPORTA()
     if (VersaoMinima(3.10)) {
         if (e->UFSaidaPais.trimmed().isEmpty() && e->xLocExporta.trimmed().isEmpty())
             return;
-        G.WGRUPO("exporta", "ZA01");
+        WG(G, "exporta", "ZA01");
         WC(G, TCSTR, "ZA02", "UFSaidaPais", 2, 2, 1, e->UFSaidaPais,
                  "Sigla da UF onde ocorrerá o embarque dos produtos");
         if (!VALIDARUF(e->UFSaidaPais))
@@ -2361,13 +2377,13 @@ void TNFeW::GERAREXPORTA()
     } else {
         if (e->UFEmbarq.trimmed().isEmpty() && e->xLocEmbarq.trimmed().isEmpty())
             return;
-        G.WGRUPO("exporta", "ZA01");
+        WG(G, "exporta", "ZA01");
         WC(G, TCSTR, "ZA02", "UFEmbarq", 2, 2, 1, e->UFEmbarq, "Sigla da UF onde ocorrerá o embarque dos produtos");
         if (!VALIDARUF(e->UFEmbarq))
             G.WALERTA("ZA02", "UFEmbarq", "Sigla da UF onde ocorrerá o embarque dos produtos", MSG_INVALIDO);
         WC(G, TCSTR, "ZA03", "xLocEmbarq", 1, 60, 1, e->xLocEmbarq, "Local onde ocorrerá o embarque dos produtos");
     }
-    G.WGRUPO("/exporta");
+    WG(G, "/exporta");
 }
 
 void TNFeW::GERARCOMPRA()
@@ -2376,11 +2392,11 @@ void TNFeW::GERARCOMPRA()
     auto *c = NFe->compra;
     if (c->xNEmp.trimmed().isEmpty() && c->xPed.trimmed().isEmpty() && c->xCont.trimmed().isEmpty())
         return;
-    G.WGRUPO("compra", "ZB01");
+    WG(G, "compra", "ZB01");
     WC(G, TCSTR, "ZB02", "xNEmp", 1, 22, 0, c->xNEmp, "Nota de Empenho");
     WC(G, TCSTR, "ZB03", "xPed", 1, 60, 0, c->xPed, "Pedido");
     WC(G, TCSTR, "ZB04", "xCont", 1, 60, 0, c->xCont, "Contrato");
-    G.WGRUPO("/compra");
+    WG(G, "/compra");
 }
 
 void TNFeW::GERARCANA()
@@ -2390,7 +2406,7 @@ void TNFeW::GERARCANA()
     if (c->safra.trimmed().isEmpty() && c->ref.trimmed().isEmpty() && c->forDia->Count() == 0
         && c->deduc->Count() == 0)
         return;
-    G.WGRUPO("cana", "ZC01");
+    WG(G, "cana", "ZC01");
     WC(G, TCSTR, "ZC02", "safra", 4, 9, 0, c->safra, "Identificação da safra");
     WC(G, TCSTR, "ZC03", "ref", 4, 9, 0, c->ref, "Mês e ano de referência");
     GERARFORDIA();
@@ -2401,7 +2417,7 @@ void TNFeW::GERARCANA()
     WC(G, TCDE2, "ZC13", "vFor", 1, 15, 1, c->vFor, "Valor dos Fornecimentos");
     WC(G, TCDE2, "ZC14", "vTotDed", 1, 15, 1, c->vTotDed, "Valor Total da Dedução");
     WC(G, TCDE2, "ZC15", "vLiqFor", 1, 15, 1, c->vLiqFor, "Valor Líquido dos Fornecimentos");
-    G.WGRUPO("/cana");
+    WG(G, "/cana");
 }
 
 void TNFeW::GERARFORDIA()
@@ -2415,7 +2431,7 @@ void TNFeW::GERARFORDIA()
         auto *f = lista->GETITEM(j);
         G.WGRUPO(QStringLiteral("forDia dia=\"") + QString::number(f->dia) + QStringLiteral("\""), "ZC04");
         WC(G, TCDE10, "ZC06", "qtde", 11, 21, 1, f->qtde, "Quantidade");
-        G.WGRUPO("/forDia");
+        WG(G, "/forDia");
     }
 }
 
@@ -2428,10 +2444,10 @@ void TNFeW::GERARDEDUC()
         G.WALERTA("ZC10", "deduc", "Grupo de Deduções – Taxas e Contribuições", Maximo(10));
     for (int j = 0; j < n; ++j) {
         auto *d = lista->GETITEM(j);
-        G.WGRUPO("deduc", "ZC10");
+        WG(G, "deduc", "ZC10");
         WC(G, TCSTR, "ZC11", "xDed", 1, 60, 1, d->xDed, "Descrição da Dedução");
         WC(G, TCDE2, "ZC12", "vDed", 1, 15, 1, d->vDed, "Valor da Dedução");
-        G.WGRUPO("/deduc");
+        WG(G, "/deduc");
     }
 }
 
@@ -2441,7 +2457,7 @@ void TNFeW::GERARINFRESPTEC()
     auto *r = NFe->infRespTec;
     if (r->CNPJ.isEmpty())
         return;
-    G.WGRUPO("infRespTec", "#081");
+    WG(G, "infRespTec", "#081");
     G.WCAMPOCNPJ("#82", r->CNPJ, 1058, true);
     WC(G, TCSTR, "#083", "xContato", 2, 60, 1, r->xContato, "Nome do Contato");
     WC(G, TCSTR, "#084", "email", 6, 60, 1, r->email, "Endereço de Email");
@@ -2452,5 +2468,5 @@ void TNFeW::GERARINFRESPTEC()
         WC(G, TCSTR, "#087", "hashCSRT", 28, 28, 1, CALCULARHASHCSRT(CSRT, ChaveNFe),
                  "Hash do CSRT - Código de Segurança do Responsável Técnico");
     }
-    G.WGRUPO("/infRespTec");
+    WG(G, "/infRespTec");
 }
