@@ -654,6 +654,16 @@ TEST_F(JanelasTest, CountSavedWithContinuousEntryStartsTheNextOne)
     EXPECT_TRUE(f.chkpermanecer->isChecked());
 }
 
+TEST_F(JanelasTest, NewDocumentTakesTheCompanysDefaultDeposit)
+{
+    db().exec(QStringLiteral("UPDATE deposito SET padrao = (iddeposito = 2)"));
+    Tfrmmovimento_nf f;
+    f.Tag = 32;
+    f.show();
+    f.btNovo->click();
+    EXPECT_EQ(f.Principal()->FieldByName(QStringLiteral("iddeposito")).AsInteger(), 2);
+}
+
 TEST_F(JanelasTest, NewTransferNamesItsDepositsInTheHistory)
 {
     Tfrmmovimento_transf f;
