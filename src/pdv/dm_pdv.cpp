@@ -138,6 +138,56 @@ const char *const kCatalogoDoSetor = R"SQL(
 
 QString Texto(const char *sql) { return QString::fromUtf8(sql); }
 
+// Products found by each search option (see PESQUISAPRODUTO), each by its own index. A code, a
+// barcode or a scale code is one indexed statement; the text option joins every way a text can
+// match: a scale code is padded only up to 6 characters (a longer text never matches one); a
+// text is first sought as bytes in the descriptions' weights and then checked as the collation
+// compares.
+const char *const kPorBarras = "SELECT x.idproduto FROM produto x WHERE :opcao = 1 AND x.codbarraspdv = :pesquisa";
+const char *const kPorCodigo = "SELECT x.idproduto FROM produto x "
+                               "WHERE :opcao = 3 AND x.idproduto = :pesquisa AND CAST(x.idproduto AS CHAR) = :pesquisa";
+const char *const kPorBalanca = "SELECT x.idproduto FROM produto x WHERE :opcao = 4 AND x.codbalanca = :pesquisa";
+const char *const kPorTexto = R"SQL(SELECT x.idproduto FROM produto x WHERE :opcao = 2 AND x.codbarraspdv = :pesquisa
+        UNION
+        SELECT x.idproduto FROM produto x
+         WHERE :opcao = 2 AND x.idproduto = :pesquisa AND CAST(x.idproduto AS CHAR) = :pesquisa
+        UNION
+        SELECT x.idproduto FROM produto x
+         WHERE :opcao = 2 AND CHAR_LENGTH(:pesquisa) <= 6 AND x.codbalanca = LPAD(:pesquisa, 6, '0')
+        UNION
+        SELECT x.idproduto FROM produto x WHERE :opcao = 2 AND x.codreferencia = :pesquisa
+        UNION
+        SELECT x.idproduto FROM produto w FORCE INDEX (ix_produto_pesquisa)
+          STRAIGHT_JOIN produto x ON x.idproduto = w.idproduto
+         WHERE :opcao = 2
+           AND (w.pesquisa IS NULL OR INSTR(w.pesquisa, (SELECT fn_pesquisa_peso(:pesquisa))) > 0)
+           AND (INSTR(x.descricao, :pesquisa) > 0 OR INSTR(x.descricao_curta, :pesquisa) > 0)
+        UNION
+        SELECT x.idproduto FROM est_grupo_produto g
+          STRAIGHT_JOIN produto x ON x.idest_grupo_produto = g.idest_grupo_produto
+         WHERE :opcao = 2 AND INSTR(g.descricao, :pesquisa) > 0
+        UNION
+        SELECT x.idproduto FROM est_subgrupo_produto sg
+          STRAIGHT_JOIN produto x ON x.idest_subgrupo_produto = sg.idest_subgrupo_produto
+         WHERE :opcao = 2 AND INSTR(sg.descricao, :pesquisa) > 0
+        UNION
+        SELECT x.idproduto FROM pdv_catalogo c
+          STRAIGHT_JOIN produto x ON x.idpdv_catalogo = c.idpdv_catalogo
+         WHERE :opcao = 2 AND INSTR(c.descricao, :pesquisa) > 0)SQL";
+
+// The search of one option: the keys first, then the view, the promotion and the sector rule on
+// the rows found only. Any other option runs the text statement, which then finds nothing.
+QString SqlPesquisaProduto(int opcao)
+{
+    const char *chaves = opcao == 1 ? kPorBarras : opcao == 3 ? kPorCodigo : opcao == 4 ? kPorBalanca : kPorTexto;
+    return QStringLiteral("SELECT p.*, ") + Texto(kAtacado) + QStringLiteral("\n  FROM (") + Texto(chaves)
+           + QStringLiteral(") f\n  STRAIGHT_JOIN vw_produto p ON p.idproduto = f.idproduto") + Texto(kPromocao)
+           + Texto(R"SQL(
+ WHERE ((nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa) AND p.habvenda = 1
+        AND)SQL") + Texto(kCatalogoDoSetor) + Texto(R"SQL() OR p.idproduto = 1
+ ORDER BY p.descricao_curta)SQL");
+}
+
 bool Vazio(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
 Currency Valor(TDataSet &ds, const char *campo) { return ds.FieldByName(QString::fromLatin1(campo)).AsMoney(); }
@@ -323,44 +373,7 @@ SELECT mp.*,
 
     // ---- products
     q_pesq_produto = query("q_pesq_produto");
-    // The keys are found first, each search mode by its own index (a scale code is padded only
-    // up to 6 characters; a longer text never matches one); a text is first sought as bytes in the
-    // descriptions' weights and then checked as the collation compares; the view, the promotion
-    // and the sector rule then run on the rows found only.
-    q_pesq_produto->SetSQL(QStringLiteral("SELECT p.*, ") + Texto(kAtacado) + Texto(R"SQL(
-  FROM (SELECT x.idproduto FROM produto x WHERE :opcao IN (1, 2) AND x.codbarraspdv = :pesquisa
-        UNION
-        SELECT x.idproduto FROM produto x
-         WHERE :opcao IN (2, 3) AND x.idproduto = :pesquisa AND CAST(x.idproduto AS CHAR) = :pesquisa
-        UNION
-        SELECT x.idproduto FROM produto x WHERE :opcao = 4 AND x.codbalanca = :pesquisa
-        UNION
-        SELECT x.idproduto FROM produto x
-         WHERE :opcao = 2 AND CHAR_LENGTH(:pesquisa) <= 6 AND x.codbalanca = LPAD(:pesquisa, 6, '0')
-        UNION
-        SELECT x.idproduto FROM produto x WHERE :opcao = 2 AND x.codreferencia = :pesquisa
-        UNION
-        SELECT x.idproduto FROM produto w FORCE INDEX (ix_produto_pesquisa)
-          STRAIGHT_JOIN produto x ON x.idproduto = w.idproduto
-         WHERE :opcao = 2
-           AND (w.pesquisa IS NULL OR INSTR(w.pesquisa, (SELECT fn_pesquisa_peso(:pesquisa))) > 0)
-           AND (INSTR(x.descricao, :pesquisa) > 0 OR INSTR(x.descricao_curta, :pesquisa) > 0)
-        UNION
-        SELECT x.idproduto FROM est_grupo_produto g
-          STRAIGHT_JOIN produto x ON x.idest_grupo_produto = g.idest_grupo_produto
-         WHERE :opcao = 2 AND INSTR(g.descricao, :pesquisa) > 0
-        UNION
-        SELECT x.idproduto FROM est_subgrupo_produto sg
-          STRAIGHT_JOIN produto x ON x.idest_subgrupo_produto = sg.idest_subgrupo_produto
-         WHERE :opcao = 2 AND INSTR(sg.descricao, :pesquisa) > 0
-        UNION
-        SELECT x.idproduto FROM pdv_catalogo c
-          STRAIGHT_JOIN produto x ON x.idpdv_catalogo = c.idpdv_catalogo
-         WHERE :opcao = 2 AND INSTR(c.descricao, :pesquisa) > 0) f
-  STRAIGHT_JOIN vw_produto p ON p.idproduto = f.idproduto)SQL") + Texto(kPromocao) + Texto(R"SQL(
- WHERE ((nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa) AND p.habvenda = 1
-        AND)SQL") + Texto(kCatalogoDoSetor) + Texto(R"SQL() OR p.idproduto = 1
- ORDER BY p.descricao_curta)SQL"));
+    q_pesq_produto->SetSQL(SqlPesquisaProduto(2));
     q_pesq_produto->SetReadOnly(true);
     q_pesq_produto->BeforeOpen = [](TDataSet &ds) {
         auto &q = static_cast<TQuery &>(ds);
@@ -1180,6 +1193,12 @@ void Tdm_pdv::CalcularTotais()
 bool Tdm_pdv::PESQUISAPRODUTO(const QString &PPESQUISA, int POPCAO)
 {
     // A database error is raised to the caller: it must never read as "not found".
+    // each option has its own statement, so that a code or a barcode is one indexed lookup
+    static const QString porOpcao[] = {SqlPesquisaProduto(0), SqlPesquisaProduto(1), SqlPesquisaProduto(2),
+                                       SqlPesquisaProduto(3), SqlPesquisaProduto(4)};
+    const QString &sql = porOpcao[POPCAO >= 1 && POPCAO <= 4 ? POPCAO : 0];
+    if (q_pesq_produto->SQL() != sql)
+        q_pesq_produto->SetSQL(sql);
     q_pesq_produto->Close();
     q_pesq_produto->ParamByName(QStringLiteral("opcao")).SetAsInteger(POPCAO);
     q_pesq_produto->ParamByName(QStringLiteral("pesquisa")).SetAsString(PPESQUISA);

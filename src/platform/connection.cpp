@@ -31,6 +31,27 @@ public:
     BusyScope &operator=(const BusyScope &) = delete;
 };
 
+// Client error when a kept statement's result changed its columns (a table was altered), and
+// the server's when it could not prepare the statement again by itself.
+constexpr int kNewStatementMetadata = 2057;
+constexpr int kNeedReprepare = 1615;
+
+// Only statements with one plain result or none are kept (a procedure call may bring several).
+bool Keepable(const QString &sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    int j = i;
+    while (j < sql.size() && sql.at(j).isLetter())
+        ++j;
+    const QStringView word = QStringView(sql).mid(i, j - i);
+    for (const char *k : {"select", "insert", "update", "delete"})
+        if (word.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 int serverCode(const QSqlError &e)
 {
     bool ok = false;
@@ -81,6 +102,7 @@ void TConnection::Connect()
 {
     Disconnect();
     m_tables.clear();
+    ForgetKept();
     QSqlDatabase db = QSqlDatabase::contains(m_connName) ? QSqlDatabase::database(m_connName, false)
                                                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connName);
     if (!db.isValid())
@@ -104,6 +126,7 @@ void TConnection::Connect()
 
 void TConnection::Disconnect()
 {
+    ForgetKept(); // its statements die with the session
     if (QSqlDatabase::contains(m_connName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connName, false);
         if (db.isOpen()) {
@@ -185,16 +208,68 @@ qint64 TConnection::LastInsertId()
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+void TConnection::ForgetKept()
+{
+    m_kept.clear();
+    m_unkept = QSqlQuery();
+}
+
+QSqlQuery TConnection::NewQuery() const
+{
+    QSqlQuery q(SqlDatabase());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.setForwardOnly(true);
+    return q;
+}
+
+QSqlQuery &TConnection::ExecuteKept(const QString &positionalSql, const QVariantList &values)
+{
+    if (values.isEmpty() || !Connected() || !Keepable(positionalSql)) {
+        m_unkept = Execute(positionalSql, values);
+        return m_unkept;
+    }
+    BusyScope busy;
+    ++m_statements;
+    auto it = m_kept.find(positionalSql);
+    if (it == m_kept.end()) {
+        // a bound on what the server holds for this session: the least recently used goes
+        if (m_kept.size() >= 200) {
+            auto oldest = m_kept.begin();
+            for (auto k = m_kept.begin(); k != m_kept.end(); ++k)
+                if (k->second.lastUse < oldest->second.lastUse)
+                    oldest = k;
+            m_kept.erase(oldest);
+        }
+        auto q = std::make_unique<QSqlQuery>(NewQuery());
+        if (!q->prepare(positionalSql))
+            Raise(q->lastError());
+        it = m_kept.emplace(positionalSql, Kept{std::move(q), 0}).first;
+    }
+    it->second.lastUse = ++m_uses;
+    QSqlQuery &q = *it->second.query;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (q.exec())
+        return q;
+    const QSqlError e = q.lastError();
+    m_kept.erase(it);
+    // the tables changed shape since the statement was prepared: prepare it again, once
+    if (serverCode(e) == kNewStatementMetadata || serverCode(e) == kNeedReprepare) {
+        --m_statements;
+        m_unkept = Execute(positionalSql, values);
+        return m_unkept;
+    }
+    Raise(e);
+    return m_unkept;
+}
+
 QSqlQuery TConnection::Execute(const QString &positionalSql, const QVariantList &values)
 {
     if (!Connected())
         throw EDatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta"));
     BusyScope busy;
     ++m_statements;
-    QSqlDatabase db = SqlDatabase();
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.setForwardOnly(true);
+    QSqlQuery q = NewQuery();
     if (values.isEmpty()) {
         if (!q.exec(positionalSql))
             Raise(q.lastError());

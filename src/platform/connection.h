@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 class TConnection : public QObject {
 public:
@@ -53,6 +55,12 @@ public:
     // Runs one statement with positional (`?`) values, in order; raises on failure. Used by
     // the dataset layer; application code goes through TQuery.
     QSqlQuery Execute(const QString &positionalSql, const QVariantList &values);
+    // As Execute, for the dataset layer, which reads the whole result before its next statement:
+    // a select, insert, update or delete stays prepared on the connection and the next run of the
+    // same text only sends its values (preparing costs the server about as much as a small
+    // statement). The query returned belongs to the connection and serves until its next
+    // ExecuteKept: read it at once.
+    QSqlQuery &ExecuteKept(const QString &positionalSql, const QVariantList &values);
     // Runs a statement with `:name` parameters bound from `params` (names compared without
     // regard to case; a missing name binds null).
     QSqlQuery ExecuteParams(const QString &sql, const QVariantHash &params);
@@ -87,6 +95,8 @@ public:
 private:
     void Raise(const class QSqlError &error, const QString &context = {}) const;
     void NotifyTransactionEnd(bool committed);
+    QSqlQuery NewQuery() const;
+    void ForgetKept();
 
     QString m_connName;
     QString m_host = QStringLiteral("localhost");
@@ -97,6 +107,13 @@ private:
     bool m_inTransaction = false;
     qint64 m_statements = 0;
     QHash<QString, TableInfo> m_tables;
+    struct Kept {
+        std::unique_ptr<QSqlQuery> query;
+        quint64 lastUse = 0;
+    };
+    std::unordered_map<QString, Kept> m_kept;
+    QSqlQuery m_unkept; // the last statement ExecuteKept did not keep
+    quint64 m_uses = 0;
     QList<QPair<int, std::function<void(bool)>>> m_listeners;
     int m_nextListener = 1;
 };

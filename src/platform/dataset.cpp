@@ -140,9 +140,14 @@ TField &TDataSet::Fields(int index) const
 
 TField *TDataSet::FindField(const QString &name) const
 {
+    // names are looked up on every read and every bound value: each spelling is sought once
+    if (TField *known = m_byName.value(name))
+        return known;
     for (const auto &f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+            m_byName.insert(name, f.get());
             return f.get();
+        }
     return nullptr;
 }
 
@@ -172,6 +177,7 @@ TField &TDataSet::AddCalcField(const QString &name, TFieldType type, int size)
     f->SetSize(size);
     f->m_index = int(m_fields.size());
     m_fields.push_back(std::move(f));
+    m_byName.clear();
     return *m_fields.back();
 }
 
@@ -179,23 +185,34 @@ void TDataSet::BeginFieldDefinition()
 {
     m_defining = true;
     m_definedNow.clear();
+    m_inPlace = true;
 }
 
 TField *TDataSet::DefineField(const QString &name, TFieldType type)
 {
     TField *f = nullptr;
-    for (auto &existing : m_fields)
+    // a reopen brings the same columns in the same order: the field in this place is the one
+    // (while every column so far took the field in its place, no earlier field is left to take)
+    const size_t place = m_definedNow.size();
+    if (m_inPlace && place < m_fields.size() && !m_fields[place]->Calculated()
+        && m_fields[place]->FieldName() == name)
+        f = m_fields[place].get();
+    else
+        m_inPlace = false;
+    for (size_t i = 0; !f && i < m_fields.size(); ++i) {
+        TField *existing = m_fields[i].get();
         if (!existing->Calculated() && existing->FieldName().compare(name, Qt::CaseInsensitive) == 0
-            && std::find(m_definedNow.begin(), m_definedNow.end(), existing.get()) == m_definedNow.end()) {
-            f = existing.get();
-            break;
-        }
+            && std::find(m_definedNow.begin(), m_definedNow.end(), existing) == m_definedNow.end())
+            f = existing;
+    }
     if (!f) {
         m_fields.push_back(std::make_unique<TField>(this, name, type, TFieldKind::fkData));
         f = m_fields.back().get();
     }
     f->m_type = type;
     f->m_name = name;
+    if (!m_inPlace)
+        m_byName.clear();
     m_definedNow.push_back(f);
     return f;
 }
@@ -205,6 +222,7 @@ void TDataSet::EndFieldDefinition()
     // data fields in column order, then the calculated ones; fields gone from the select are
     // retired (kept alive, so a pointer someone still holds does not dangle)
     std::vector<std::unique_ptr<TField>> ordered;
+    const size_t retiredBefore = m_retired.size();
     for (TField *d : m_definedNow)
         for (auto &f : m_fields)
             if (f.get() == d)
@@ -217,6 +235,9 @@ void TDataSet::EndFieldDefinition()
             f->m_index = -1; // reads give null, writes raise
             m_retired.push_back(std::move(f));
         }
+    // the names found stay right while every field kept its place and none was dropped
+    if (!m_inPlace || m_retired.size() != retiredBefore)
+        m_byName.clear();
     m_fields = std::move(ordered);
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = int(i);

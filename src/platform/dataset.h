@@ -23,6 +23,7 @@
 #include "platform/dbtypes.h"
 #include "platform/field.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -227,4 +228,6 @@ private:
     QList<TDataSource *> m_dataSources;
     bool m_defining = false;
     std::vector<TField *> m_definedNow;
+    bool m_inPlace = true; // every field defined so far was the one in its place
+    mutable QHash<QString, TField *> m_byName; // spellings already found by FindField
 };

@@ -201,7 +201,7 @@ void TQuery::InternalOpen(std::vector<TRecordPtr> &rows)
     if (statements.size() > 1)
         throw EDatabaseError(QStringLiteral("%1: a consulta tem mais de uma instrução").arg(objectName()));
     const TSqlParser::Parsed parsed = TSqlParser::Parse(statements.value(0));
-    QSqlQuery q = conn.Execute(parsed.positional, BindValues(parsed.names));
+    QSqlQuery &q = conn.ExecuteKept(parsed.positional, BindValues(parsed.names));
     if (!q.isSelect())
         throw EDatabaseError(QStringLiteral("%1: a instrução não retornou registros").arg(objectName()));
     const QSqlRecord rec = q.record();
@@ -241,6 +241,7 @@ void TQuery::InternalOpen(std::vector<TRecordPtr> &rows)
         r->old = r->values;
         rows.push_back(r);
     }
+    q.finish(); // the kept statement need not hold the rows
 }
 
 void TQuery::ExecSQL()
@@ -253,7 +254,7 @@ void TQuery::ExecSQL()
         rows = 0;
         for (const QString &statement : statements) {
             const TSqlParser::Parsed parsed = TSqlParser::Parse(statement);
-            QSqlQuery q = conn.Execute(parsed.positional, BindValues(parsed.names));
+            QSqlQuery &q = conn.ExecuteKept(parsed.positional, BindValues(parsed.names));
             rows += qMax(0, q.numRowsAffected());
         }
     };
@@ -286,13 +287,13 @@ QVariant TQuery::StatementValue(const TRecord &r, const QString &name) const
     return v;
 }
 
-QSqlQuery TQuery::RunStatement(const QString &sql, const TRecord &r)
+QSqlQuery &TQuery::RunStatement(const QString &sql, const TRecord &r)
 {
     const TSqlParser::Parsed parsed = TSqlParser::Parse(sql);
     QVariantList values;
     for (const QString &n : parsed.names)
         values << StatementValue(r, n);
-    return CheckedConnection().Execute(parsed.positional, values);
+    return CheckedConnection().ExecuteKept(parsed.positional, values);
 }
 
 void TQuery::FillAutoIncrement(TRecord &r, qint64 id)
@@ -361,7 +362,7 @@ void TQuery::ApplyWithUpdateObject(TUpdateKind kind, TRecord &r)
                     statement = TSqlParser::BuildInsert(kept);
                 }
             }
-            QSqlQuery q = RunStatement(statement, r);
+            QSqlQuery &q = RunStatement(statement, r);
             if (kind == TUpdateKind::ukInsert && insertId == 0)
                 insertId = q.lastInsertId().toLongLong();
         }
@@ -423,7 +424,7 @@ void TQuery::ApplyGenerated(TUpdateKind kind, TRecord &r)
                 values << (isNull(v) ? QVariant() : v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? 1 : 0) : v);
             }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qtable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        QSqlQuery q = conn.Execute(sql, values);
+        QSqlQuery &q = conn.ExecuteKept(sql, values);
         FillAutoIncrement(r, q.lastInsertId().toLongLong());
         return;
     }
@@ -454,7 +455,7 @@ void TQuery::ApplyGenerated(TUpdateKind kind, TRecord &r)
         sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(qtable, where.join(QStringLiteral(" AND ")));
     }
     values << whereValues;
-    QSqlQuery q = conn.Execute(sql, values);
+    QSqlQuery &q = conn.ExecuteKept(sql, values);
     if (q.numRowsAffected() == 0)
         throw EDatabaseError(QStringLiteral("%1: o registro não foi encontrado na tabela '%2' (alterado ou excluído por outro usuário)").arg(objectName(), table));
 }

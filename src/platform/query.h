@@ -95,7 +95,7 @@ private:
     void TakeMasterValues();
     void MasterChanged();
     QVariant StatementValue(const TRecord &r, const QString &name) const;
-    QSqlQuery RunStatement(const QString &sql, const TRecord &r);
+    QSqlQuery &RunStatement(const QString &sql, const TRecord &r);
     void ApplyWithUpdateObject(TUpdateKind kind, TRecord &r);
     bool ChangesWhatItWrites(const QStringList &statements, const TRecord &r) const;
     void ApplyGenerated(TUpdateKind kind, TRecord &r);

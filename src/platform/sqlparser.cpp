@@ -1,5 +1,6 @@
 #include "platform/sqlparser.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -96,7 +97,33 @@ QString TSqlParser::Masked(const QString &sql)
     return m;
 }
 
+namespace {
+// A dataset runs the same few texts again and again: each is taken apart once per thread.
+template <typename T>
+const T &Remembered(QHash<QString, T> &seen, const QString &sql, T (*work)(const QString &))
+{
+    auto it = seen.constFind(sql);
+    if (it != seen.cend())
+        return *it;
+    if (seen.size() >= 1000)
+        seen.clear();
+    return *seen.insert(sql, work(sql));
+}
+} // namespace
+
 TSqlParser::Parsed TSqlParser::Parse(const QString &sql)
+{
+    thread_local QHash<QString, Parsed> seen;
+    return Remembered<Parsed>(seen, sql, &ParseNow);
+}
+
+QStringList TSqlParser::SplitStatements(const QString &sql)
+{
+    thread_local QHash<QString, QStringList> seen;
+    return Remembered<QStringList>(seen, sql, &SplitNow);
+}
+
+TSqlParser::Parsed TSqlParser::ParseNow(const QString &sql)
 {
     Parsed p;
     const QString m = Masked(sql);
@@ -142,7 +169,7 @@ QStringList TSqlParser::ParamNames(const QString &sql)
     return out;
 }
 
-QStringList TSqlParser::SplitStatements(const QString &sql)
+QStringList TSqlParser::SplitNow(const QString &sql)
 {
     QStringList out;
     const QString m = Masked(sql);

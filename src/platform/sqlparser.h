@@ -33,4 +33,8 @@ public:
     // Copy of the text where literal and comment contents are neutralised (same length), so
     // that keywords, parentheses, commas and colons can be searched safely.
     static QString Masked(const QString &sql);
+
+private:
+    static Parsed ParseNow(const QString &sql);
+    static QStringList SplitNow(const QString &sql);
 };

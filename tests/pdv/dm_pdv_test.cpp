@@ -544,6 +544,14 @@ TEST_F(DmPdvTest, ProductSearchOptions)
         {"1", 3, "1"},               // product 1 always
         {"000123", 4, "12"},         // scale code
         {"123", 4, ""},              // exact only
+        {"REF-1", 1, ""},            // each key option finds its own key only
+        {"12", 1, ""},
+        {"0012", 3, ""},
+        {"000123", 3, ""},
+        {"0012", 4, ""},
+        {"12", 4, ""},
+        {"burguer", 5, ""},          // no such option
+        {"12", 0, ""},
     };
     for (const auto &c : casos) {
         const bool achou = pdv().PESQUISAPRODUTO(QString::fromUtf8(c.texto), c.opcao);

@@ -128,3 +128,52 @@ TEST_F(PlatformDbTest, StatementsReportWhenTheyRun)
     q.Open();
     EXPECT_EQ(seen, (QStringList{"busy", "idle", "busy", "idle"}));
 }
+
+// The dataset layer keeps its statements prepared: the same text runs again with new values, a
+// failed run leaves the next one sound, and a table that changes shape in between (altered by
+// another session) is read with its new columns.
+TEST_F(PlatformDbTest, KeptStatementsRunAgainWithNewValues)
+{
+    db().exec(QStringLiteral("CREATE TABLE kp (id INT PRIMARY KEY, v VARCHAR(20))"));
+    TQuery ins;
+    ins.SetSQL(QStringLiteral("insert into kp values (:id, :v)"));
+    TQuery sel;
+    sel.SetSQL(QStringLiteral("select * from kp where id >= :id order by id"));
+    const qint64 before = conn->StatementCount();
+    for (int id : {1, 2, 3}) {
+        ins.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+        ins.ParamByName(QStringLiteral("v")).SetAsString(QString(id, QLatin1Char('x')));
+        ins.ExecSQL();
+    }
+    ins.ParamByName(QStringLiteral("id")).SetAsInteger(2);
+    EXPECT_THROW(ins.ExecSQL(), EDatabaseError); // duplicate key
+    ins.ParamByName(QStringLiteral("id")).SetAsInteger(4);
+    ins.ExecSQL();
+    for (int id : {3, 1}) {
+        sel.Close();
+        sel.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+        sel.Open();
+        EXPECT_EQ(sel.RecordCount(), 5 - id);
+        EXPECT_EQ(sel.FieldByName(QStringLiteral("v")).AsString(), QString(id, QLatin1Char('x')));
+    }
+    EXPECT_EQ(conn->StatementCount() - before, 7);
+
+    db().exec(QStringLiteral("ALTER TABLE kp ADD w INT DEFAULT 7, ADD z VARCHAR(5) DEFAULT 'zz'"));
+    sel.Close();
+    sel.ParamByName(QStringLiteral("id")).SetAsInteger(4);
+    sel.Open();
+    EXPECT_EQ(sel.RecordCount(), 1);
+    EXPECT_EQ(sel.FieldByName(QStringLiteral("w")).AsInteger(), 7);
+    EXPECT_EQ(sel.FieldByName(QStringLiteral("z")).AsString(), QStringLiteral("zz"));
+    db().exec(QStringLiteral("ALTER TABLE kp DROP w, DROP z, DROP v"));
+    sel.Close();
+    sel.Open();
+    EXPECT_EQ(sel.FieldByName(QStringLiteral("id")).AsInteger(), 4);
+    EXPECT_EQ(sel.FindField(QStringLiteral("v")), nullptr);
+
+    // a new session prepares afresh
+    conn->Connect();
+    sel.Close();
+    sel.Open();
+    EXPECT_EQ(sel.RecordCount(), 1);
+}
