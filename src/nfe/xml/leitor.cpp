@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -190,48 +191,41 @@ QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &
     const QString TAG = maiusculasAscii(QStringView(TAG_).trimmed());
     // The upper-case copy of the group is made once per group, not once per field read from it.
     if (m_grupoMaiusculo.fonte.constData() != Grupo.constData() || m_grupoMaiusculo.fonte.size() != Grupo.size()) {
-        m_grupoMaiusculo.marcas.clear();
         m_grupoMaiusculo.fonte = Grupo;
-        m_grupoMaiusculo.texto = maiusculasAscii(Grupo);
-        const QStringView t(m_grupoMaiusculo.texto);
-        for (qsizetype p = t.indexOf(QLatin1Char('<')); p >= 0;) {
-            const qsizetype fim = t.indexOf(QLatin1Char('>'), p + 1);
-            if (fim < 0)
-                break;
-            // A '<' inside the name starts a name of its own as well.
-            const qsizetype outro = t.sliced(p + 1, fim - p - 1).indexOf(QLatin1Char('<'));
-            const QStringView nome = t.sliced(p + 1, fim - p - 1);
-            if (!m_grupoMaiusculo.marcas.contains(nome))
-                m_grupoMaiusculo.marcas.insert(nome, p);
-            p = outro >= 0 ? p + 1 + outro : t.indexOf(QLatin1Char('<'), fim + 1);
-        }
+        m_grupoMaiusculo.marcas.indexar(maiusculasAscii(Grupo));
     }
-    const QString &upper = m_grupoMaiusculo.texto;
-    const QString abre = QLatin1Char('<') + TAG + QLatin1Char('>');
-    const QString fecha = QStringLiteral("</") + TAG + QLatin1Char('>');
+    const Marcas &marcas = m_grupoMaiusculo.marcas;
+    const QString &upper = marcas.texto;
+    // The names "TAG" and "/TAG" looked up without building a string for each.
+    QVarLengthArray<QChar, 64> nomeFecha;
+    nomeFecha.append(QLatin1Char('/'));
+    nomeFecha.append(TAG.constData(), TAG.size());
+    const QStringView fechaNome(nomeFecha.constData(), nomeFecha.size());
+    const bool comParada = !TagParada.trimmed().isEmpty();
 
     // Positions 1-based with 0 for "absent", so the bound comparisons keep their plain meaning.
-    const qsizetype inicio = primeiraMarca(QStringView(abre).sliced(1, abre.size() - 2)) + 1;
+    const qsizetype inicio = marcas.achar(TAG) + 1;
     qsizetype limite;
-    if (!TagParada.trimmed().isEmpty()) {
-        limite = primeiraMarca(maiusculasAscii(QStringView(TagParada).trimmed())) + 1;
+    if (comParada) {
+        limite = marcas.achar(maiusculasAscii(QStringView(TagParada).trimmed())) + 1;
         if (limite == 0)
             limite = inicio;
     } else {
-        limite = primeiraMarca(QStringView(fecha).sliced(1, fecha.size() - 2)) + 1;
+        limite = marcas.achar(fechaNome) + 1;
     }
 
     QString conteudo;
     if (limite >= inicio && limite > 0) {
         qsizetype de;
         if (inicio > 0)
-            de = inicio - 1 + abre.size();
+            de = inicio - 1 + TAG.size() + 2;
         else // a tag with attributes: its content starts after the last '>' before the bound
             de = upper.lastIndexOf(QLatin1Char('>'), limite - 2) + 1;
-        const qsizetype primeiroFim = limite > 0 && TagParada.trimmed().isEmpty()
-                                          ? limite - 1
-                                          : primeiraMarca(QStringView(fecha).sliced(1, fecha.size() - 2));
-        const qsizetype ate = de <= 0 ? -1 : primeiroFim >= de || primeiroFim < 0 ? primeiroFim : upper.indexOf(fecha, de);
+        const qsizetype primeiroFim = comParada ? marcas.achar(fechaNome) : limite - 1;
+        const qsizetype ate = de <= 0 ? -1
+                              : primeiroFim >= de || primeiroFim < 0
+                                  ? primeiroFim
+                                  : upper.indexOf(QLatin1Char('<') + fechaNome.toString() + QLatin1Char('>'), de);
         if (de > 0 && ate >= de)
             conteudo = Grupo.mid(de, ate - de).trimmed();
     }
@@ -334,12 +328,29 @@ QVariant TLeitor::RCAMPO(TQZTIPOCAMPO Tipo, const QString &TAG_, const QString &
     conteudoInvalido(TAG, conteudo);
 }
 
-// The first "<nome>" of the upper-case group, as indexOf would find it.
-qsizetype TLeitor::primeiraMarca(QStringView nome) const
+void TLeitor::Marcas::indexar(const QString &t)
+{
+    primeira.clear();
+    texto = t;
+    const QStringView v(texto);
+    for (qsizetype p = v.indexOf(QLatin1Char('<')); p >= 0;) {
+        const qsizetype fim = v.indexOf(QLatin1Char('>'), p + 1);
+        if (fim < 0)
+            break;
+        const QStringView nome = v.sliced(p + 1, fim - p - 1);
+        if (!primeira.contains(nome))
+            primeira.insert(nome, p);
+        // A '<' inside the name starts a name of its own as well.
+        const qsizetype outro = nome.indexOf(QLatin1Char('<'));
+        p = outro >= 0 ? p + 1 + outro : v.indexOf(QLatin1Char('<'), fim + 1);
+    }
+}
+
+qsizetype TLeitor::Marcas::achar(QStringView nome) const
 {
     if (nome.isEmpty() || nome.contains(QLatin1Char('>')) || nome.contains(QLatin1Char('<')))
-        return m_grupoMaiusculo.texto.indexOf(QLatin1Char('<') + nome.toString() + QLatin1Char('>'));
-    return m_grupoMaiusculo.marcas.value(nome, -1);
+        return texto.indexOf(QLatin1Char('<') + nome.toString() + QLatin1Char('>'));
+    return primeira.value(nome, -1);
 }
 
 QString TLeitor::RCAMPOCNPJCPF(const QString &TagParada)

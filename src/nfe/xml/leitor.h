@@ -38,14 +38,18 @@ private:
         qsizetype depois = 0;
     };
     Posicao m_posicoes[11];
+    // Where each "<name>" and "</name>" first occurs in a text (the name is what lies between a
+    // '<' and the next '>'), so a tag costs a look-up instead of a scan of the text.
+    struct Marcas {
+        QString texto; // kept shared, so it cannot change while indexed
+        QHash<QStringView, qsizetype> primeira;
+        void indexar(const QString &t);
+        qsizetype achar(QStringView nome) const; // as indexOf("<" + nome + ">") would
+    };
     struct Maiusculo {
         QString fonte; // the group it was made of (kept shared, so it cannot change)
-        QString texto;
-        // Where each "<name>" and "</name>" first occurs in texto (the name is what lies between
-        // a '<' and the next '>'), so a field costs a look-up instead of two scans of the group.
-        QHash<QStringView, qsizetype> marcas;
+        Marcas marcas; // of the group in upper case
     } m_grupoMaiusculo;
-    qsizetype primeiraMarca(QStringView nome) const;
 
     qsizetype POSATRIBUTO(const QString &Atributo, const QString &TagGrupo) const;
 };
