@@ -143,40 +143,42 @@ QString Texto(const char *sql) { return QString::fromUtf8(sql); }
 // match: a scale code is padded only up to 6 characters (a longer text never matches one); a
 // text is first sought as bytes in the descriptions' weights and then checked as the collation
 // compares.
-const char *const kPorBarras = "SELECT x.idproduto FROM produto x WHERE :opcao = 1 AND x.codbarraspdv = :pesquisa";
-const char *const kPorCodigo = "SELECT x.idproduto FROM produto x "
+const char *const kPorBarras = "SELECT x.idproduto, x.descricao_curta AS ordem FROM produto x WHERE :opcao = 1 AND x.codbarraspdv = :pesquisa";
+const char *const kPorCodigo = "SELECT x.idproduto, x.descricao_curta AS ordem FROM produto x "
                                "WHERE :opcao = 3 AND x.idproduto = :pesquisa AND CAST(x.idproduto AS CHAR) = :pesquisa";
-const char *const kPorBalanca = "SELECT x.idproduto FROM produto x WHERE :opcao = 4 AND x.codbalanca = :pesquisa";
-const char *const kPorTexto = R"SQL(SELECT x.idproduto FROM produto x WHERE :opcao = 2 AND x.codbarraspdv = :pesquisa
+const char *const kPorBalanca = "SELECT x.idproduto, x.descricao_curta AS ordem FROM produto x WHERE :opcao = 4 AND x.codbalanca = :pesquisa";
+const char *const kPorTexto = R"SQL(SELECT x.idproduto, x.descricao_curta AS ordem FROM produto x WHERE :opcao = 2 AND x.codbarraspdv = :pesquisa
         UNION
-        SELECT x.idproduto FROM produto x
+        SELECT x.idproduto, x.descricao_curta AS ordem FROM produto x
          WHERE :opcao = 2 AND x.idproduto = :pesquisa AND CAST(x.idproduto AS CHAR) = :pesquisa
         UNION
-        SELECT x.idproduto FROM produto x
+        SELECT x.idproduto, x.descricao_curta AS ordem FROM produto x
          WHERE :opcao = 2 AND CHAR_LENGTH(:pesquisa) <= 6 AND x.codbalanca = LPAD(:pesquisa, 6, '0')
         UNION
-        SELECT x.idproduto FROM produto x WHERE :opcao = 2 AND x.codreferencia = :pesquisa
+        SELECT x.idproduto, x.descricao_curta AS ordem FROM produto x WHERE :opcao = 2 AND x.codreferencia = :pesquisa
         UNION
-        SELECT x.idproduto FROM produto w FORCE INDEX (ix_produto_pesquisa)
+        SELECT x.idproduto, x.descricao_curta AS ordem FROM produto w FORCE INDEX (ix_produto_pesquisa)
           STRAIGHT_JOIN produto x ON x.idproduto = w.idproduto
          WHERE :opcao = 2
            AND (w.pesquisa IS NULL OR INSTR(w.pesquisa, (SELECT fn_pesquisa_peso(:pesquisa))) > 0)
            AND (INSTR(x.descricao, :pesquisa) > 0 OR INSTR(x.descricao_curta, :pesquisa) > 0)
         UNION
-        SELECT x.idproduto FROM est_grupo_produto g
+        SELECT x.idproduto, x.descricao_curta AS ordem FROM est_grupo_produto g
           STRAIGHT_JOIN produto x ON x.idest_grupo_produto = g.idest_grupo_produto
          WHERE :opcao = 2 AND INSTR(g.descricao, :pesquisa) > 0
         UNION
-        SELECT x.idproduto FROM est_subgrupo_produto sg
+        SELECT x.idproduto, x.descricao_curta AS ordem FROM est_subgrupo_produto sg
           STRAIGHT_JOIN produto x ON x.idest_subgrupo_produto = sg.idest_subgrupo_produto
          WHERE :opcao = 2 AND INSTR(sg.descricao, :pesquisa) > 0
         UNION
-        SELECT x.idproduto FROM pdv_catalogo c
+        SELECT x.idproduto, x.descricao_curta AS ordem FROM pdv_catalogo c
           STRAIGHT_JOIN produto x ON x.idpdv_catalogo = c.idpdv_catalogo
          WHERE :opcao = 2 AND INSTR(c.descricao, :pesquisa) > 0)SQL";
 
 // The search of one option: the keys first, then the view, the promotion and the sector rule on
-// the rows found only. Any other option runs the text statement, which then finds nothing.
+// the rows found only. Any other option runs the text statement, which then finds nothing. The
+// rows are put in order by the short description the keys carry (the product's own): sorting
+// the joined rows, images included, would need a temporary table on disk.
 QString SqlPesquisaProduto(int opcao)
 {
     const char *chaves = opcao == 1 ? kPorBarras : opcao == 3 ? kPorCodigo : opcao == 4 ? kPorBalanca : kPorTexto;
@@ -185,7 +187,7 @@ QString SqlPesquisaProduto(int opcao)
            + Texto(R"SQL(
  WHERE ((nvl(p.idempresa, 0) = 0 OR p.idempresa = :idempresa) AND p.habvenda = 1
         AND)SQL") + Texto(kCatalogoDoSetor) + Texto(R"SQL() OR p.idproduto = 1
- ORDER BY p.descricao_curta)SQL");
+ ORDER BY f.ordem)SQL");
 }
 
 bool Vazio(const QVariant &v) { return !v.isValid() || v.isNull(); }

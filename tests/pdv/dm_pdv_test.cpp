@@ -562,6 +562,15 @@ TEST_F(DmPdvTest, ProductSearchOptions)
         EXPECT_EQ(ids.join(QLatin1Char(',')), QString::fromLatin1(c.ids)) << c.texto << " opcao " << c.opcao;
         EXPECT_EQ(achou, !ids.isEmpty());
     }
+    // Rows come by short description, as the catalogue orders them.
+    ASSERT_TRUE(pdv().PESQUISAPRODUTO(QStringLiteral("a"), 2));
+    QStringList vistos;
+    for (pdv().q_pesq_produto->First(); !pdv().q_pesq_produto->Eof(); pdv().q_pesq_produto->Next())
+        vistos << s(pdv().q_pesq_produto, "idproduto");
+    ASSERT_GT(vistos.size(), 1);
+    EXPECT_EQ(vistos.join(QLatin1Char(',')),
+              db().scalar("SELECT GROUP_CONCAT(idproduto ORDER BY descricao_curta) FROM produto WHERE idproduto IN ("
+                          + vistos.join(QLatin1Char(',')) + ")").toString());
     // An EAN given later becomes the bar code the till reads.
     db().exec("UPDATE produto SET EAN = '7891234567895' WHERE idproduto = 12");
     EXPECT_TRUE(pdv().PESQUISAPRODUTO(QStringLiteral("7891234567895"), 1));
