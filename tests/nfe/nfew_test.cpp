@@ -387,6 +387,36 @@ TEST_F(NFeWDocumento, AlertasNaoImpedemAEscritaEDeixamResultadoFalso)
     EXPECT_TRUE(w.GERARXML()) << Erros(w.Gerador->ListaDeAlertas).toStdString();
 }
 
+// A terminal writes one document several times (fill, sign, send): the path of open groups must not
+// carry over from the last time (it grew by the signature's groups on every call).
+TEST_F(NFeWDocumento, EscreverDeNovoNaoAcumulaCaminhoNemAlertas)
+{
+    TNFe nfe;
+    PreencherNFCe(nfe);
+    nfe.Emit->xNome.clear();
+    TNFeW w(&nfe);
+    w.Opcoes->GerarTagAssinatura = taSempre; // the unsigned template: its empty values raise alerts
+    QStringList alertas;
+    qsizetype caminho = -1, caminhoAssinatura = -1;
+    QString xml;
+    for (int vez = 0; vez < 3; ++vez) {
+        EXPECT_FALSE(w.GERARXML());
+        if (vez == 0) {
+            xml = w.Gerador->ArquivoFormatoXML;
+            alertas = w.Gerador->ListaDeAlertas;
+            caminho = w.Gerador->TagNivel.size();
+            caminhoAssinatura = nfe.Signature->Gerador->TagNivel.size();
+            continue;
+        }
+        EXPECT_EQ(w.Gerador->ArquivoFormatoXML, xml) << vez;
+        EXPECT_EQ(w.Gerador->ListaDeAlertas, alertas) << vez;
+        EXPECT_EQ(w.Gerador->TagNivel.size(), caminho) << vez;
+        EXPECT_EQ(nfe.Signature->Gerador->TagNivel.size(), caminhoAssinatura) << vez;
+    }
+    EXPECT_TRUE(alertas.contains(QStringLiteral("TAG:<emit> ID:C03/xNome(Razão Social ou Nome) - Nenhum valor informado.")))
+        << Erros(alertas).toStdString();
+}
+
 TEST_F(NFeWDocumento, NFeComGruposOpcionaisValidaNoEsquema)
 {
     TNFe nfe;

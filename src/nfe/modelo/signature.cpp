@@ -23,6 +23,9 @@ bool TSignature::GERARXML()
 {
     TGerador &g = *Gerador;
     g.ArquivoFormatoXML.clear();
+    // Groups with attributes are not matched by their closing tag: each signature starts its path afresh
+    // (its alerts, though, are kept from call to call).
+    g.TagNivel.clear();
     // An unsigned template keeps explicit open/close pairs, which the signer fills in place.
     g.Opcoes.TagVaziaNoFormatoResumido = false;
     g.IgnorarTagIdentacao = QStringLiteral("|Reference URI|SignatureMethod|Transform Algorithm=\"http://www.w3.org/TR/|/Transforms|/Reference|");

@@ -144,6 +144,8 @@ bool TNFeW::GERARXML()
 {
     TGerador &G = *Gerador;
     G.ListaDeAlertas.clear();
+    // A new document opens no group yet; a path left by the last one would only grow.
+    G.TagNivel.clear();
 
     Usar_tcDe4 = VersaoMinima(3.10);
     const QString versaoAttr = NFe->infNFe->GETVERSAOSTR();
