@@ -36,16 +36,8 @@ void TFrmMovimentoDocumento::TOTITENS()
     // every item of the count, also those the item search hides
     TQuery *itens = m_dm->q_movimento_produto;
     int n = itens->Active() ? itens->RecordCount() : 0;
-    if (itens->Active() && itens->Filtered() && !itens->Editing()) {
-        const TBookmark atual = itens->GetBookmark();
-        itens->DisableControls();
-        itens->SetFiltered(false);
-        n = itens->RecordCount();
-        itens->SetFiltered(true);
-        if (itens->BookmarkValid(atual))
-            itens->GotoBookmark(atual);
-        itens->EnableControls();
-    }
+    if (itens->Active() && itens->Filtered() && !itens->Editing())
+        n = itens->LoadedRecordCount();
     sbitem1->setText(QString::number(n));
     AtualizarComandos();
 }

@@ -75,6 +75,8 @@ public:
     bool Bof() const { return m_bof; }
     bool IsEmpty() const { return m_view.empty(); }
     int RecordCount() const { return int(m_view.size()); }
+    // Every row loaded or added, whatever the filter hides.
+    int LoadedRecordCount() const { return int(m_records.size()); }
     int RecNo() const { return m_cur + 1; }
     void SetRecNo(int recNo);
     // Fields separated by ';'; values in the same order (a single QVariant for one field).
